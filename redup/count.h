@@ -1,0 +1,23 @@
+// REDUP's count: its conversion from text and its arithmetic.
+#pragma once
+
+namespace redup {
+
+/// The value of the decimal number that text begins with, after blanks and
+/// tabs: an optional sign, digits with at most one point, and an optional
+/// exponent ("e" or "E", optional sign, digits). The exponent digits and the
+/// decimal exponent wrap at 16 bits. Trailing characters are ignored; text
+/// that does not begin with a number gives 0.
+long double parse_count(const char* text);
+
+/// Rounds a converted count to a double: to nearest, an exact halfway case to
+/// the neighbour whose last mantissa bit is 1. A magnitude above the largest
+/// double becomes infinity; a non-zero one below the smallest normal double
+/// becomes that smallest normal double. Signs are kept.
+double store_count(long double value);
+
+/// count - 1, rounded as store_count rounds. Above 2^53 the result may equal
+/// count, and infinity stays infinity, so such a count never runs out.
+double lower_count(double count);
+
+}  // namespace redup

@@ -1,0 +1,41 @@
+// The handful of system calls the frame makes. Nothing else in the frame
+// touches the system, so a test can link a fake in place of platform.cc.
+#pragma once
+
+#include <cstddef>
+
+namespace toolframe::platform {
+
+/// Reads up to size bytes from handle. Returns the count, 0 at the end of the
+/// data, or -1 when the read fails. An interrupted call is retried.
+long read_handle(int handle, unsigned char* buffer, std::size_t size);
+
+/// Writes size bytes to handle, going on after partial writes. Returns false
+/// when a write fails or transfers nothing.
+bool write_handle(int handle, const unsigned char* data, std::size_t size);
+
+/// Moves handle to its first byte; false when the system refuses.
+bool seek_handle_to_start(int handle);
+
+/// True when handle is a terminal.
+bool handle_is_terminal(int handle);
+
+/// Closes handle; failures are ignored.
+void close_handle(int handle);
+
+/// Ends the process at once with status as its return code.
+[[noreturn]] void exit_process(int status);
+
+/// Lets a broken pipe end the process, whatever the caller had set.
+void restore_default_broken_pipe();
+
+/// The process environment: entries "NAME=value", ended by a null entry.
+char* const* environment();
+
+/// A stream block of size bytes, or nullptr when no memory is left.
+unsigned char* allocate_block(std::size_t size);
+
+/// Returns a block from allocate_block.
+void release_block(unsigned char* block);
+
+}  // namespace toolframe::platform

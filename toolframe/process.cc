@@ -1,0 +1,49 @@
+// Process start and end.
+#include "process.h"
+
+#include "arguments.h"
+#include "exit_status.h"
+#include "platform.h"
+#include "stream.h"
+
+#include <string_view>
+
+namespace toolframe {
+
+namespace {
+
+constexpr std::string_view TOO_MANY_ARGS = "Too many args.";
+
+// Lives until the process ends; the tool's words point into it.
+ArgumentVector arguments;
+
+}  // namespace
+
+void start_process(int argc, char** argv, ToolMain tool_main) {
+  platform::restore_default_broken_pipe();
+  if (!build_argument_vector(argc, argv, platform::environment(), arguments)) {
+    platform::write_handle(2, reinterpret_cast<const unsigned char*>(TOO_MANY_ARGS.data()),
+                           TOO_MANY_ARGS.size());
+    platform::exit_process(EXIT_TOO_MANY_ARGS);
+  }
+  settle_consoles();
+  tool_main(arguments.count, arguments.entries.data());
+  end_process(EXIT_DONE);
+}
+
+void end_process(int status) {
+  close_stream(stdin);
+  close_stream(stdout);
+  close_stream(stderr);
+  platform::exit_process(status);
+}
+
+void finish_run(const char* write_failure, const char* read_failure) {
+  const bool write_failed = flush_output(stdout) < 0;
+  const bool read_failed = stdin.read_error;
+  if (write_failed) put_text(write_failure, stderr);
+  if (read_failed) put_text(read_failure, stderr);
+  end_process(write_failed || read_failed ? EXIT_ERROR : EXIT_DONE);
+}
+
+}  // namespace toolframe

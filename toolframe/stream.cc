@@ -1,0 +1,128 @@
+// The slow paths of the standard streams: buffers, system reads and writes.
+#include "stream.h"
+
+#include <initializer_list>
+
+#include "platform.h"
+
+namespace toolframe {
+
+Stream stdin{0};
+Stream stdout{1};
+Stream stderr{2};
+
+namespace {
+
+// Gives the stream its buffer at first use. A terminal reads whole typed
+// lines and writes unbuffered; without memory for a block a stream reads and
+// writes one byte at a time.
+void settle_buffer(Stream& stream, bool for_input) {
+  stream.buffer_settled = true;
+  if (!stream.console) {
+    stream.block = platform::allocate_block(STREAM_BLOCK_SIZE);
+    if (stream.block != nullptr) {
+      stream.owns_block = true;
+      stream.block_size = STREAM_BLOCK_SIZE;
+    }
+  }
+  if (for_input && stream.block == nullptr) {
+    stream.block = stream.line;
+    stream.block_size = stream.console ? CONSOLE_LINE_SIZE : 1;
+  }
+  stream.next = stream.block;
+  stream.limit = for_input ? stream.block : stream.block + stream.block_size;
+}
+
+void fail_output(Stream& stream) {
+  stream.write_error = true;
+  stream.next = stream.limit = nullptr;
+}
+
+// Writes [block, next). On failure the pending bytes are gone and the stream
+// is failed for good.
+bool write_pending(Stream& stream) {
+  if (stream.block == nullptr || stream.next == stream.block) return true;
+  const auto size = static_cast<std::size_t>(stream.next - stream.block);
+  if (!platform::write_handle(stream.handle, stream.block, size)) {
+    fail_output(stream);
+    return false;
+  }
+  stream.next = stream.block;
+  return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+int put_raw_char_slow(unsigned char byte, Stream& stream) {
+  if (stream.write_error) return -1;
+  if (!stream.buffer_settled) settle_buffer(stream, false);
+  if (stream.block == nullptr) {
+    const bool written = platform::write_handle(stream.handle, &byte, 1);
+    // A terminal write counts as complete whatever the system says.
+    if (!written && !stream.console) {
+      fail_output(stream);
+      return -1;
+    }
+    return byte;
+  }
+  if (stream.next == stream.limit && !write_pending(stream)) return -1;
+  *stream.next++ = byte;
+  return byte;
+}
+
+int get_raw_char_slow(Stream& stream) {
+  if (stream.end_of_input || stream.read_error) return -1;
+  if (!stream.buffer_settled) settle_buffer(stream, true);
+  const long count = platform::read_handle(stream.handle, stream.block, stream.block_size);
+  if (count < 0) {
+    stream.read_error = true;
+    return -1;
+  }
+  if (count == 0) {
+    stream.end_of_input = true;
+    return -1;
+  }
+  stream.next = stream.block;
+  stream.limit = stream.block + count;
+  return *stream.next++;
+}
+
+}  // namespace detail
+
+int put_text(const char* text, Stream& stream) {
+  for (; *text != '\0'; ++text) {
+    if (put_text_char(static_cast<unsigned char>(*text), stream) < 0) return -1;
+  }
+  return 0;
+}
+
+int flush_output(Stream& stream) {
+  if (stream.write_error) return -1;
+  return write_pending(stream) ? 0 : -1;
+}
+
+void close_stream(Stream& stream) {
+  flush_output(stream);
+  platform::close_handle(stream.handle);
+  if (stream.owns_block) platform::release_block(stream.block);
+  stream.owns_block = false;
+  stream.block = stream.next = stream.limit = nullptr;
+}
+
+void settle_consoles() {
+  for (Stream* stream : {&stdin, &stdout, &stderr}) {
+    stream->console = platform::handle_is_terminal(stream->handle);
+  }
+}
+
+bool input_is_console() { return stdin.console; }
+
+int rewind_input() {
+  stdin.end_of_input = false;
+  stdin.next = stdin.limit;
+  return platform::seek_handle_to_start(stdin.handle) ? 0 : -1;
+}
+
+}  // namespace toolframe

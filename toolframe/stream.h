@@ -1,0 +1,100 @@
+// The three standard streams: byte access, DOS text line breaks, and sticky
+// failure states.
+//
+// The tools never test a single write. A stream remembers its first failure
+// for good, and finish_run reports it once, at the end of the run.
+#pragma once
+
+#include <cstddef>
+
+namespace toolframe {
+
+/// Bytes a non-terminal stream hands to or takes from the system at a time.
+inline constexpr std::size_t STREAM_BLOCK_SIZE = 1024;
+/// The most bytes one read of a terminal asks for.
+inline constexpr std::size_t CONSOLE_LINE_SIZE = 260;
+/// Byte 26: delivered like any other byte; both tools stop reading at it.
+inline constexpr int EOF_MARK = 26;
+
+/// One standard stream, either read or written, never both.
+struct Stream {
+  int handle;
+  /// The handle is a terminal: no block, every byte written is its own write.
+  bool console = false;
+  /// A read returned no bytes; cleared only by rewind_input.
+  bool end_of_input = false;
+  /// A read failed; never cleared.
+  bool read_error = false;
+  /// A write failed or fell short; never cleared.
+  bool write_error = false;
+
+  // Buffer state, reached only through the operations below. Output keeps
+  // [block, next) pending and may fill up to limit; input delivers
+  // [next, limit). next == limit sends every call to the slow path, which
+  // also obtains the buffer at first use.
+  bool buffer_settled = false;
+  bool owns_block = false;
+  unsigned char* block = nullptr;
+  std::size_t block_size = 0;
+  unsigned char* next = nullptr;
+  unsigned char* limit = nullptr;
+  unsigned char line[CONSOLE_LINE_SIZE] = {};
+};
+
+extern Stream stdin;
+extern Stream stdout;
+extern Stream stderr;
+
+namespace detail {
+int put_raw_char_slow(unsigned char byte, Stream& stream);
+int get_raw_char_slow(Stream& stream);
+}  // namespace detail
+
+/// Writes the low 8 bits of c unchanged. Returns the byte (0 to 255), or -1
+/// when the stream has failed or fails now.
+inline int put_raw_char(int c, Stream& stream) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (stream.next != stream.limit) {
+    *stream.next++ = byte;
+    return byte;
+  }
+  return detail::put_raw_char_slow(byte, stream);
+}
+
+/// As put_raw_char, but a line feed goes out as carriage return + line feed;
+/// when the carriage return fails, the line feed is not written.
+inline int put_text_char(int c, Stream& stream) {
+  if (static_cast<unsigned char>(c) == '\n' && put_raw_char('\r', stream) < 0) return -1;
+  return put_raw_char(c, stream);
+}
+
+/// put_text_char for each character of text. Returns 0, or -1 at the first
+/// character that fails.
+int put_text(const char* text, Stream& stream);
+
+/// The next byte (0 to 255), or -1 at the end of input or after a failed read.
+inline int get_raw_char(Stream& stream) {
+  if (stream.next != stream.limit) return *stream.next++;
+  return detail::get_raw_char_slow(stream);
+}
+
+/// Hands pending output to the system in one write. Returns 0, or -1 when
+/// the stream had failed or this write fails.
+int flush_output(Stream& stream);
+
+/// Flushes as flush_output does, closes the handle and releases the block.
+/// Nothing is reported.
+void close_stream(Stream& stream);
+
+/// Settles once, at process start, which standard streams are terminals.
+void settle_consoles();
+
+/// True when standard input is a terminal.
+bool input_is_console();
+
+/// Clears standard input's end_of_input, drops its buffered input and moves
+/// it to its first byte. Returns 0, or -1 when the system refuses to move it
+/// (a pipe); read_error stays as it was.
+int rewind_input();
+
+}  // namespace toolframe
