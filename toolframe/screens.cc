@@ -30,9 +30,9 @@ constexpr const char* INFO_PIECES[] = {
     "   ___ kit on one 3.5-inch disk . . . . . . . . at 17.00 each   _______\n",
     "   ___ printed User Guide . . . . . . . . . . . at  8.00 each   _______\n",
     "       Postage and packing, any quantity  . . . . . .  4.00     _______\n\n",
-    "Mail with payment to: Tallowquay Software, Dept. ",
+    "Mail to: Tallowquay Software, Dept. #",
 };
-constexpr const char* INFO_ADDRESS_END = ", Box 17, Glimmerdale Quay\n";
+constexpr const char* INFO_ADDRESS_END = "-10, Box 17, Glimmerdale Quay\n";
 
 constexpr const char* VERSION_PIECE =
     "\nGlimmerdale Batch Kit 1.0  (C) Tallowquay Software.  All rights reserved.\n\n";

@@ -1,0 +1,270 @@
+// REDUP as a user runs it: each row gives the command line, what stands on
+// the standard handles, and the exact bytes and status expected.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "expected_text.h"
+#include "support/process_runner.h"
+
+namespace {
+
+using test_support::escaped;
+using test_support::Input;
+using test_support::InputKind;
+using test_support::Output;
+using test_support::OutputKind;
+using test_support::Result;
+using test_support::Invocation;
+
+const std::string WRITE_FAILURE = "\r\nREDUP:  Cannot write.  Insufficient disk space?\r\n";
+const std::string READ_FAILURE = "\r\nREDUP:  Cannot read standard input.\r\n";
+const std::string TOO_MUCH_TEXT = "REDUP:  too much text on command line.\r\n";
+const std::string USAGE = expected_text::redup_usage();
+
+Input of_kind(InputKind kind, std::string bytes = "") {
+  Input input;
+  input.kind = kind;
+  input.bytes = std::move(bytes);
+  return input;
+}
+Input file(std::string bytes, long offset = 0) {
+  Input input = of_kind(InputKind::File, std::move(bytes));
+  input.offset = offset;
+  return input;
+}
+Input pipe_of(std::string bytes) { return of_kind(InputKind::Pipe, std::move(bytes)); }
+
+Invocation redup_run(std::vector<std::string> arguments, Input input = {}, Output output = {}) {
+  Invocation request;
+  request.program = REDUP_PATH;
+  request.arguments = std::move(arguments);
+  request.input = std::move(input);
+  request.output = output;
+  return request;
+}
+
+std::string all_bytes_but_eof_mark() {
+  std::string bytes;
+  for (int value = 0; value < 256; ++value) {
+    if (value != 26) bytes += static_cast<char>(value);
+  }
+  return bytes;
+}
+
+struct Row {
+  const char* name;
+  const char* why;
+  std::vector<std::string> arguments;
+  Input input;
+  Output output;
+  std::string out;
+  std::string err;
+  int status;
+  std::vector<std::string> environment = {};
+};
+
+class RedupRow : public ::testing::TestWithParam<Row> {};
+
+TEST_P(RedupRow, WritesExactlyTheExpectedBytes) {
+  const Row& row = GetParam();
+  SCOPED_TRACE(row.why);
+  Invocation request = redup_run(row.arguments, row.input, row.output);
+  request.environment = row.environment;
+  const Result result = test_support::run(request);
+  EXPECT_EQ(escaped(result.out), escaped(row.out));
+  EXPECT_EQ(escaped(result.err), escaped(row.err));
+  EXPECT_EQ(result.status, row.status);
+  EXPECT_EQ(result.signal, 0);
+}
+
+const Output to_file{};
+const std::vector<std::string> WORDS_2000{"1", std::string(999, 'a'), std::string(1000, 'b')};
+const std::vector<std::string> WORDS_2001{"1", std::string(1000, 'a'), std::string(1000, 'b')};
+
+std::string times(int count, const std::string& text) {
+  std::string all;
+  for (int index = 0; index < count; ++index) all += text;
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RedupRow,
+    ::testing::Values(
+        Row{"NoArguments", "no count: one line break, and the input is never read",
+            {}, of_kind(InputKind::Directory), to_file, "\r\n", "", 0},
+        Row{"NoArgumentsInputClosed", "a closed input is never touched without a count",
+            {}, of_kind(InputKind::Closed), to_file, "\r\n", "", 0},
+        Row{"CountOnTerminal", "a lone count on a terminal writes blank lines",
+            {"3"}, of_kind(InputKind::Terminal), to_file, "\r\n\r\n\r\n", "", 0},
+        Row{"CountWithPeriodOnTerminal", "the period rule belongs to text alone",
+            {"3."}, of_kind(InputKind::Terminal), to_file, "\r\n\r\n\r\n", "", 0},
+        Row{"FractionRoundsUp", "2.5 gives three repetitions",
+            {"2.5", "ab"}, of_kind(InputKind::NullDevice), to_file, "ababab\r\n", "", 0},
+        Row{"TinyCountIsOne", "any positive count gives at least one",
+            {"0.001", "x"}, of_kind(InputKind::NullDevice), to_file, "x\r\n", "", 0},
+        Row{"UnderflowingCountIsOne", "1e-400 is positive, not zero",
+            {"1e-400", "x"}, of_kind(InputKind::NullDevice), to_file, "x\r\n", "", 0},
+        Row{"PeriodSuppressesLineBreak", "a count ending in a period drops the final break",
+            {"2.", "x"}, of_kind(InputKind::NullDevice), to_file, "xx", "", 0},
+        Row{"JunkThenPeriod", "the period test looks at the argument as typed",
+            {"3x.", "y"}, of_kind(InputKind::NullDevice), to_file, "yyy", "", 0},
+        Row{"SecondPointEndsTheNumber", "1.5.7 counts 1.5 and ends in 7, so the break stays",
+            {"1.5.7", "a"}, of_kind(InputKind::NullDevice), to_file, "aa\r\n", "", 0},
+        Row{"Exponent", "1e1 is ten",
+            {"1e1", "z"}, of_kind(InputKind::NullDevice), to_file, std::string(10, 'z') + "\r\n", "", 0},
+        Row{"BlanksAndTabsFoldToOneBlank", "words are split again at blanks and tabs",
+            {"1", "ONE   TWO", "", "\tTHREE"}, of_kind(InputKind::NullDevice), to_file,
+            "ONE TWO THREE\r\n", "", 0},
+        Row{"LineFeedInAWordIsWrittenAsText", "text writes turn a line feed into CR LF",
+            {"2", "a\nb"}, of_kind(InputKind::NullDevice), to_file, "a\r\nba\r\nb\r\n", "", 0},
+        Row{"TextModeNeverReadsInput", "with words the input is not read even when it fails",
+            {"2", "x"}, of_kind(InputKind::Directory), to_file, "xx\r\n", "", 0},
+        Row{"QuestionMarksLaterAreText", "only the first argument asks for information",
+            {"1", "??"}, of_kind(InputKind::NullDevice), to_file, "??\r\n", "", 0},
+        Row{"TwoThousandCharactersAccepted", "the joined words may be exactly 2000 characters",
+            WORDS_2000, of_kind(InputKind::NullDevice), to_file,
+            std::string(999, 'a') + " " + std::string(1000, 'b') + "\r\n", "", 0},
+        Row{"OneCharacterTooMany", "2001 characters are refused before anything is written",
+            WORDS_2001, of_kind(InputKind::NullDevice), to_file, "", TOO_MUCH_TEXT, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RedupRow,
+    ::testing::Values(
+        Row{"Zero", "zero is not a count", {"0"}, of_kind(InputKind::NullDevice), to_file, "", USAGE, 1},
+        Row{"ZeroWithWords", "words do not rescue a bad count",
+            {"0", "x", "y"}, of_kind(InputKind::NullDevice), to_file, "", USAGE, 1},
+        Row{"Negative", "negative counts are refused", {"-2", "x"}, of_kind(InputKind::NullDevice), to_file, "", USAGE, 1},
+        Row{"NotANumber", "no leading number counts 0", {"abc"}, of_kind(InputKind::NullDevice), to_file, "", USAGE, 1},
+        Row{"LonePeriod", "a period alone is 0", {"."}, of_kind(InputKind::NullDevice), to_file, "", USAGE, 1},
+        Row{"OneQuestionMark", "one question mark is an ordinary argument",
+            {"?"}, of_kind(InputKind::NullDevice), to_file, "", USAGE, 1},
+        Row{"QuestionMarkLetter", "?x is an ordinary argument", {"?x", "y"}, of_kind(InputKind::NullDevice), to_file, "", USAGE, 1},
+        Row{"LetterQuestionMarks", "x?? is an ordinary argument", {"x??"}, of_kind(InputKind::NullDevice), to_file, "", USAGE, 1},
+        Row{"CountTestedBeforeLength", "a zero count with too much text gets the usage block",
+            {"0", std::string(3000, 'a')}, of_kind(InputKind::NullDevice), to_file, "", USAGE, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Replay, RedupRow,
+    ::testing::Values(
+        Row{"FileTwice", "a redirected file is copied whole, unchanged, each time",
+            {"2"}, file("a\r\nb"), to_file, "a\r\nba\r\nb", "", 0},
+        Row{"EofMarkEndsEveryCopy", "byte 26 ends each copy and is not written",
+            {"2"}, file("a\x1a\r\nb"), to_file, "aa", "", 0},
+        Row{"EmptyFile", "nothing to copy", {"2"}, file(""), to_file, "", "", 0},
+        Row{"NullDevice", "the null device is no terminal and is empty", {"2"}, of_kind(InputKind::NullDevice), to_file, "", "", 0},
+        Row{"StartsFromTheFirstByte", "a handle left after byte 0 is rewound first",
+            {"2"}, file("abc", 1), to_file, "abcabc", "", 0},
+        Row{"PipeIsCopiedOnce", "a pipe cannot be rewound, so later copies find nothing",
+            {"3"}, pipe_of("abc"), to_file, "abc", "", 0},
+        Row{"EveryByteValue", "all bytes but 26 pass unchanged, 255 included",
+            {"2"}, file(all_bytes_but_eof_mark() + "\x1a" "after"), to_file,
+            all_bytes_but_eof_mark() + all_bytes_but_eof_mark(), "", 0},
+        Row{"SeveralBlocks", "copies longer than a block",
+            {"3"}, file(times(700, "0123456789")), to_file, times(2100, "0123456789"), "", 0},
+        Row{"FractionalCountOnFile", "2.5 copies the file three times", {"2.5"}, file("q"), to_file, "qqq", "", 0},
+        Row{"InputIsADirectory", "a failed read ends the copies and is reported",
+            {"2"}, of_kind(InputKind::Directory), to_file, "", READ_FAILURE, 1},
+        Row{"InputClosed", "a closed input is a failed read",
+            {"2"}, of_kind(InputKind::Closed), to_file, "", READ_FAILURE, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, RedupRow,
+    ::testing::Values(
+        Row{"FullDiskSmallOutput", "output within one block is caught by the final flush",
+            {"3", "x"}, of_kind(InputKind::NullDevice), Output{OutputKind::FullDevice}, "", WRITE_FAILURE, 1},
+        Row{"FullDiskLargeOutput", "output failing in the first block of many",
+            {"5000", "abc"}, of_kind(InputKind::NullDevice), Output{OutputKind::FullDevice}, "", WRITE_FAILURE, 1},
+        Row{"FullDiskReplay", "replayed output on a full disk",
+            {"3"}, file(times(500, "line\r\n")), Output{OutputKind::FullDevice}, "", WRITE_FAILURE, 1},
+        Row{"OutputClosed", "a closed output is a failed write",
+            {"3", "x"}, of_kind(InputKind::NullDevice), Output{OutputKind::Closed}, "", WRITE_FAILURE, 1},
+        Row{"NothingWrittenToClosedOutput", "with nothing to write no write can fail",
+            {"2"}, of_kind(InputKind::NullDevice), Output{OutputKind::Closed}, "", "", 0},
+        Row{"OutputOnTerminal", "a terminal gets the same bytes, CR LF included",
+            {"2", "ab"}, of_kind(InputKind::NullDevice), Output{OutputKind::Terminal}, "abab\r\n", "", 0},
+        Row{"OutputToPipe", "a pipe gets the same bytes",
+            {"2", "ab"}, of_kind(InputKind::NullDevice), Output{OutputKind::Pipe}, "abab\r\n", "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    LongCommandLine, RedupRow,
+    ::testing::Values(
+        Row{"ReplacesTheArguments", "an environment entry beginning with = is the command line; its first word is entry 0",
+            {"ignored", "words"}, of_kind(InputKind::NullDevice), to_file, "hellohello\r\n", "", 0,
+            {"HOME=/nowhere", "=X 2 hello", "=Y 3 other"}},
+        Row{"EmptyGivesNoArguments", "= alone leaves no arguments at all: one line break",
+            {"9", "x"}, of_kind(InputKind::NullDevice), to_file, "\r\n", "", 0, {"="}},
+        Row{"CarriesMoreThanTheShortLimit", "the long command line can reach the text limit",
+            {}, of_kind(InputKind::NullDevice), to_file, "", TOO_MUCH_TEXT, 1,
+            {"=X 1 " + std::string(1500, 'a') + " " + std::string(600, 'b')}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+Result run_redup(std::vector<std::string> arguments, Output output = {}) {
+  return test_support::run(redup_run(std::move(arguments), {}, output));
+}
+
+TEST(RedupScreens, InformationScreenWhateverFollows) {
+  const Result first = run_redup({"??"});
+  EXPECT_EQ(first.status, 10);
+  EXPECT_EQ(first.err, "");
+  expected_text::check_info_screen(first.out, "RD");
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"???"}, {"??x"}, {"??", "0", "junk"}}) {
+    const Result again = run_redup(arguments);
+    EXPECT_EQ(again.status, 10) << arguments[0];
+    EXPECT_EQ(again.out, first.out) << arguments[0];
+  }
+}
+
+TEST(RedupScreens, InformationScreenEndsWithTenOnAFullDisk) {
+  const Result result = run_redup({"??"}, {OutputKind::FullDevice});
+  EXPECT_EQ(result.status, 10);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(RedupScreens, InformationScreenOnATerminal) {
+  const Result on_file = run_redup({"??"});
+  const Result on_terminal = run_redup({"??"}, {OutputKind::Terminal});
+  EXPECT_EQ(on_terminal.status, 10);
+  EXPECT_EQ(escaped(on_terminal.out), escaped(on_file.out));
+}
+
+TEST(RedupArguments, PastTheCapTheToolNeverRuns) {
+  std::vector<std::string> words(16384, "w");
+  const Result refused = run_redup(words);
+  EXPECT_EQ(refused.status, 200);
+  EXPECT_EQ(refused.err, "Too many args.");
+  EXPECT_EQ(refused.out, "");
+
+  words.pop_back();  // with entry 0 the vector is now exactly full
+  words.front() = "0";
+  const Result accepted = run_redup(words);
+  EXPECT_EQ(accepted.status, 1);
+  EXPECT_EQ(escaped(accepted.err), escaped(USAGE));
+}
+
+// The reader of the output goes away; the endless count must end at once,
+// even when the caller started the tool with broken pipes ignored.
+TEST(RedupBrokenPipe, EndlessCountEndsBySigpipe) {
+  for (const bool ignored_by_caller : {false, true}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"1e400", "x"}, {"1e400"}}) {
+      Invocation request = redup_run(arguments, file("abc"), {OutputKind::Pipe, 10});
+      request.ignore_broken_pipe = ignored_by_caller;
+      request.timeout_seconds = 10;
+      const Result result = test_support::run(request);
+      EXPECT_FALSE(result.timed_out);
+      EXPECT_EQ(result.signal, SIGPIPE) << arguments.size() << " arguments";
+      EXPECT_LT(result.seconds, 1.0);
+      EXPECT_EQ(result.out.size(), 10u);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The process runner: fork, wire up the three handles, exec, and collect.
+#include "process_runner.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <filesystem>
+
+namespace test_support {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+int checked(int result, const char* what) {
+  if (result < 0) fail(what);
+  return result;
+}
+
+// Opens with close-on-exec and away from 0, 1 and 2, which the test process
+// itself may have closed.
+int open_high(const char* path, int flags, mode_t mode = 0600) {
+  const int fd = checked(::open(path, flags | O_CLOEXEC, mode), path);
+  const int high = checked(::fcntl(fd, F_DUPFD_CLOEXEC, 10), "fcntl");
+  ::close(fd);
+  return high;
+}
+
+int make_high(int fd) {
+  const int high = checked(::fcntl(fd, F_DUPFD_CLOEXEC, 10), "fcntl");
+  ::close(fd);
+  return high;
+}
+
+void open_terminal(int& master, int& slave) {
+  checked(::openpty(&master, &slave, nullptr, nullptr, nullptr), "openpty");
+  termios settings{};
+  checked(::tcgetattr(slave, &settings), "tcgetattr");
+  ::cfmakeraw(&settings);
+  checked(::tcsetattr(slave, TCSANOW, &settings), "tcsetattr");
+  master = make_high(master);
+  slave = make_high(slave);
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+}
+
+std::string read_whole_file(int fd) {
+  std::string bytes;
+  ::lseek(fd, 0, SEEK_SET);
+  char buffer[65536];
+  for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, count);
+  return bytes;
+}
+
+double now_seconds() {
+  timespec time{};
+  ::clock_gettime(CLOCK_MONOTONIC, &time);
+  return time.tv_sec + time.tv_nsec / 1e9;
+}
+
+// Reads what is there; false once the other end is gone.
+bool drain(int fd, std::string& into, std::size_t limit) {
+  char buffer[65536];
+  for (;;) {
+    const std::size_t room = limit - std::min(limit, into.size());
+    if (room == 0) return false;
+    const ssize_t count = ::read(fd, buffer, std::min(room, sizeof buffer));
+    if (count > 0) {
+      into.append(buffer, count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EAGAIN) return true;
+    return false;  // end of file, or EIO from a terminal whose slave closed
+  }
+}
+
+}  // namespace
+
+std::string escaped(std::string_view bytes) {
+  std::string text;
+  for (unsigned char byte : bytes) {
+    switch (byte) {
+      case '\r': text += "\\r"; break;
+      case '\n': text += "\\n\n"; break;
+      case '\t': text += "\\t"; break;
+      case '\\': text += "\\\\"; break;
+      default:
+        if (byte >= 32 && byte < 127) {
+          text += static_cast<char>(byte);
+        } else {
+          char code[8];
+          std::snprintf(code, sizeof code, "\\x%02x", byte);
+          text += code;
+        }
+    }
+  }
+  return text;
+}
+
+ScratchDirectory::ScratchDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tooltest-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
+  path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDirectory::write_file(const std::string& name, std::string_view bytes) const {
+  const std::string file = path_ + "/" + name;
+  const int fd = open_high(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (count <= 0) fail("write " + file);
+    done += count;
+  }
+  ::close(fd);
+  return file;
+}
+
+Result run(const Invocation& request) {
+  std::signal(SIGPIPE, SIG_IGN);  // the runner's own writes to a pipe the tool left
+  ScratchDirectory scratch;
+  int child_fd[3] = {-1, -1, -1};
+  int input_writer = -1;   // pipe to the tool's handle 0
+  int output_reader = -1;  // pipe or terminal from the tool's handle 1
+  int input_master = -1;   // terminal behind handle 0
+  int output_file = -1;
+
+  switch (request.input.kind) {
+    case InputKind::File: {
+      const std::string path =
+          request.input.path.empty() ? scratch.write_file("stdin", request.input.bytes) : request.input.path;
+      child_fd[0] = open_high(path.c_str(), O_RDONLY);
+      checked(static_cast<int>(::lseek(child_fd[0], request.input.offset, SEEK_SET)), "lseek");
+      break;
+    }
+    case InputKind::Pipe: {
+      int ends[2];
+      checked(::pipe(ends), "pipe");
+      child_fd[0] = make_high(ends[0]);
+      input_writer = make_high(ends[1]);
+      ::fcntl(input_writer, F_SETFL, O_NONBLOCK);
+      break;
+    }
+    case InputKind::NullDevice: child_fd[0] = open_high("/dev/null", O_RDONLY); break;
+    case InputKind::Directory: child_fd[0] = open_high(scratch.path().c_str(), O_RDONLY | O_DIRECTORY); break;
+    case InputKind::Terminal: open_terminal(input_master, child_fd[0]); break;
+    case InputKind::Closed: break;
+  }
+
+  switch (request.output.kind) {
+    case OutputKind::File:
+      output_file = open_high((scratch.path() + "/stdout").c_str(), O_RDWR | O_CREAT | O_TRUNC);
+      child_fd[1] = output_file;
+      break;
+    case OutputKind::Pipe: {
+      int ends[2];
+      checked(::pipe(ends), "pipe");
+      output_reader = make_high(ends[0]);
+      child_fd[1] = make_high(ends[1]);
+      ::fcntl(output_reader, F_SETFL, O_NONBLOCK);
+      break;
+    }
+    case OutputKind::NullDevice: child_fd[1] = open_high("/dev/null", O_WRONLY); break;
+    case OutputKind::FullDevice: child_fd[1] = open_high("/dev/full", O_WRONLY); break;
+    case OutputKind::Terminal: open_terminal(output_reader, child_fd[1]); break;
+    case OutputKind::Closed: break;
+  }
+  const int error_file = open_high((scratch.path() + "/stderr").c_str(), O_RDWR | O_CREAT | O_TRUNC);
+  child_fd[2] = error_file;
+
+  std::vector<std::string> words{request.program};
+  words.insert(words.end(), request.arguments.begin(), request.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = request.environment;
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  const double started = now_seconds();
+  const pid_t pid = checked(::fork(), "fork");
+  if (pid == 0) {
+    std::signal(SIGPIPE, request.ignore_broken_pipe ? SIG_IGN : SIG_DFL);
+    for (int target = 0; target < 3; ++target) {
+      if (child_fd[target] >= 0) {
+        ::dup2(child_fd[target], target);
+      } else {
+        ::close(target);
+      }
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  for (int fd : child_fd) {
+    if (fd >= 0 && fd != output_file && fd != error_file) ::close(fd);
+  }
+
+  Result result;
+  std::size_t input_done = 0;
+  bool output_open = output_reader >= 0;
+  bool exited = false;
+  int wait_status = 0;
+  rusage usage{};
+  if (input_writer >= 0 && request.input.bytes.empty()) {
+    ::close(input_writer);
+    input_writer = -1;
+  }
+  while (!exited || output_open) {
+    pollfd watched[2];
+    nfds_t count = 0;
+    if (input_writer >= 0) watched[count++] = {input_writer, POLLOUT, 0};
+    if (output_open) watched[count++] = {output_reader, POLLIN, 0};
+    ::poll(watched, count, exited ? 0 : 10);
+
+    if (input_writer >= 0) {
+      const ssize_t written = ::write(input_writer, request.input.bytes.data() + input_done,
+                                      request.input.bytes.size() - input_done);
+      if (written > 0) input_done += written;
+      if ((written < 0 && errno != EAGAIN && errno != EINTR) || input_done == request.input.bytes.size()) {
+        ::close(input_writer);
+        input_writer = -1;
+      }
+    }
+    if (output_open && !drain(output_reader, result.out, request.output.read_limit)) {
+      output_open = false;
+      ::close(output_reader);
+      output_reader = -1;
+    } else if (exited && output_open && request.output.kind == OutputKind::Terminal) {
+      // The terminal stays open while the runner holds its master; what the
+      // tool wrote has been read.
+      output_open = false;
+    }
+    if (!exited) {
+      const pid_t done = ::wait4(pid, &wait_status, WNOHANG, &usage);
+      if (done == pid) {
+        exited = true;
+      } else if (now_seconds() - started > request.timeout_seconds) {
+        ::kill(pid, SIGKILL);
+        result.timed_out = true;
+        ::wait4(pid, &wait_status, 0, &usage);
+        exited = true;
+      }
+    }
+  }
+  result.seconds = now_seconds() - started;
+  for (int fd : {input_writer, output_reader, input_master}) {
+    if (fd >= 0) ::close(fd);
+  }
+
+  if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+  result.peak_rss_kib = usage.ru_maxrss;
+  if (output_file >= 0) {
+    result.out = read_whole_file(output_file);
+    ::close(output_file);
+  }
+  result.err = read_whole_file(error_file);
+  ::close(error_file);
+  return result;
+}
+
+}  // namespace test_support

@@ -1,0 +1,90 @@
+// Runs a tool as a user would: real files, pipes, devices, terminals and
+// closed handles on its standard streams, and an explicit environment.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test_support {
+
+enum class InputKind {
+  File,        // a regular file holding bytes (or the file at path)
+  Pipe,        // a pipe the runner writes bytes into, then closes
+  NullDevice,  // /dev/null
+  Directory,   // a directory: every read fails
+  Terminal,    // a pseudo-terminal
+  Closed,      // handle 0 not open
+};
+
+struct Input {
+  InputKind kind = InputKind::NullDevice;
+  std::string bytes;
+  /// File: an existing file to use instead of bytes.
+  std::string path;
+  /// File: where the handle stands when the tool starts.
+  long offset = 0;
+};
+
+enum class OutputKind {
+  File,        // a regular file, read back after the run
+  Pipe,        // a pipe the runner reads, up to read_limit bytes
+  NullDevice,  // /dev/null
+  FullDevice,  // /dev/full: every write fails as on a full disk
+  Terminal,    // a pseudo-terminal in raw mode, so bytes arrive unchanged
+  Closed,      // handle 1 not open
+};
+
+struct Output {
+  OutputKind kind = OutputKind::File;
+  /// Pipe: the reader goes away after this many bytes.
+  std::size_t read_limit = static_cast<std::size_t>(-1);
+};
+
+struct Invocation {
+  std::string program;
+  std::vector<std::string> arguments;
+  /// The tool's whole environment.
+  std::vector<std::string> environment;
+  Input input;
+  Output output;
+  /// Start the tool with broken pipes ignored, as some callers do.
+  bool ignore_broken_pipe = false;
+  double timeout_seconds = 30;
+};
+
+struct Result {
+  std::string out;
+  std::string err;
+  /// The exit status, or -1 when a signal ended the tool.
+  int status = -1;
+  int signal = 0;
+  bool timed_out = false;
+  long peak_rss_kib = 0;
+  double seconds = 0;
+};
+
+/// Runs the tool to its end (or kills it at the timeout).
+Result run(const Invocation& request);
+
+/// Bytes with CR, LF, tab, backslash and non-printing bytes escaped, so a
+/// failed comparison shows exactly which bytes differ.
+std::string escaped(std::string_view bytes);
+
+/// A fresh directory for one test's files, removed with its contents.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& path() const { return path_; }
+  /// Writes bytes to a file in the directory and returns its path.
+  std::string write_file(const std::string& name, std::string_view bytes) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace test_support

@@ -1,0 +1,91 @@
+// REDUP's count: conversion, rounding to a double and the decrement.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "redup/count.h"
+
+namespace {
+
+using redup::lower_count;
+using redup::parse_count;
+using redup::store_count;
+
+struct Conversion {
+  const char* text;
+  double count;
+};
+
+class ParseCountTest : public ::testing::TestWithParam<Conversion> {};
+
+TEST_P(ParseCountTest, GivesTheStoredCount) {
+  const Conversion& row = GetParam();
+  const double count = store_count(parse_count(row.text));
+  if (std::isnan(row.count)) {
+    FAIL() << "bad table row";
+  }
+  EXPECT_EQ(count, row.count) << "text \"" << row.text << "\"";
+  EXPECT_EQ(std::signbit(count), std::signbit(row.count)) << "text \"" << row.text << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseCountTest,
+    ::testing::Values(
+        Conversion{"6", 6.0}, Conversion{"2.5", 2.5}, Conversion{"0.001", 0.001},
+        Conversion{" \t+7", 7.0}, Conversion{"-2", -2.0}, Conversion{"-0", -0.0},
+        Conversion{"1.5.7", 1.5},            // the second point ends the number
+        Conversion{"1e1", 10.0}, Conversion{"1E+2", 100.0}, Conversion{"25e-1", 2.5},
+        Conversion{"3x.", 3.0}, Conversion{"3.", 3.0}, Conversion{".5", 0.5},
+        Conversion{"abc", 0.0}, Conversion{".", 0.0}, Conversion{"", 0.0}, Conversion{"e5", 0.0},
+        Conversion{"1e", 1.0}, Conversion{"1e-", 1.0}, Conversion{"--1", -0.0},
+        Conversion{"1e400", HUGE_VAL}, Conversion{"-1e400", -HUGE_VAL},
+        Conversion{"1e-400", DBL_MIN}, Conversion{"-1e-400", -DBL_MIN},
+        Conversion{"1e308", 1e308}, Conversion{"2.2250738585072014e-308", DBL_MIN},
+        // The exponent digits wrap at 16 bits: 65537 is 1, 65536 is 0, and
+        // 32768 is -32768, far below anything a long double holds.
+        Conversion{"1e65537", 10.0}, Conversion{"7e65536", 7.0}, Conversion{"1e32768", 0.0},
+        Conversion{"1e-65535", 10.0}, Conversion{"1000000000000000000000e-20", 10.0}));
+
+TEST(ParseCountTest, DecimalExponentFromFractionDigitsWraps) {
+  // 32769 digits after the point drop the decimal exponent past -32768 to
+  // +32767: the value grows instead of shrinking.
+  const std::string text = "0." + std::string(32768, '0') + "1";
+  EXPECT_EQ(store_count(parse_count(text.c_str())), HUGE_VAL);
+}
+
+TEST(StoreCountTest, HalfwayGoesToTheOddNeighbour) {
+  const long double two53 = 9007199254740992.0L;
+  EXPECT_EQ(store_count(two53 + 1), 9007199254740994.0);  // not the even 2^53
+  EXPECT_EQ(store_count(two53 + 3), 9007199254740994.0);  // 2^53 + 4 would be even
+  EXPECT_EQ(store_count(two53 + 1.25L), 9007199254740994.0);
+  EXPECT_EQ(store_count(two53 + 0.75L), 9007199254740992.0);
+  EXPECT_EQ(store_count(-(two53 + 1)), -9007199254740994.0);
+}
+
+TEST(StoreCountTest, JustAboveTheLargestDoubleIsInfinite) {
+  EXPECT_EQ(store_count(static_cast<long double>(DBL_MAX)), DBL_MAX);
+  EXPECT_EQ(store_count(std::nextafter(static_cast<long double>(DBL_MAX), HUGE_VALL)), HUGE_VAL);
+  EXPECT_EQ(store_count(static_cast<long double>(DBL_MIN) / 2), DBL_MIN);
+}
+
+TEST(LowerCountTest, CountsFractionsUp) {
+  for (const auto& [text, repetitions] : {std::pair{"0.001", 1}, {"2.5", 3}, {"6", 6}, {"1e-400", 1}}) {
+    int runs = 0;
+    for (double count = store_count(parse_count(text)); count > 0.0; count = lower_count(count)) ++runs;
+    EXPECT_EQ(runs, repetitions) << text;
+  }
+}
+
+TEST(LowerCountTest, LargeCountsStopMoving) {
+  const double two53 = 9007199254740992.0;
+  EXPECT_EQ(lower_count(two53), two53 - 1);
+  EXPECT_EQ(lower_count(two53 + 2), two53 + 2);  // halfway, and 2^53 + 2 is odd
+  const double two54 = 2 * two53;
+  EXPECT_EQ(lower_count(two54), two54 - 2);
+  EXPECT_EQ(lower_count(two54 - 2), two54 - 2);
+  EXPECT_EQ(lower_count(HUGE_VAL), HUGE_VAL);
+}
+
+}  // namespace

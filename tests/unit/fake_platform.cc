@@ -1,0 +1,99 @@
+// The recording stand-in for the frame's system calls.
+#include "fake_platform.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#include "toolframe/platform.h"
+#include "toolframe/stream.h"
+
+namespace fake_platform {
+
+State& state() {
+  static State instance;
+  return instance;
+}
+
+void reset() {
+  state() = State{};
+  for (toolframe::Stream* stream : {&toolframe::stdin, &toolframe::stdout, &toolframe::stderr}) {
+    if (stream->owns_block) delete[] stream->block;
+    *stream = toolframe::Stream{stream->handle};
+  }
+}
+
+std::string written(int handle) {
+  std::string bytes;
+  for (const Write& write : state().writes) {
+    if (write.handle == handle && write.accepted) bytes += write.bytes;
+  }
+  return bytes;
+}
+
+std::vector<std::size_t> write_sizes(int handle) {
+  std::vector<std::size_t> sizes;
+  for (const Write& write : state().writes) {
+    if (write.handle == handle) sizes.push_back(write.bytes.size());
+  }
+  return sizes;
+}
+
+}  // namespace fake_platform
+
+namespace toolframe::platform {
+
+using fake_platform::state;
+
+long read_handle(int handle, unsigned char* buffer, std::size_t size) {
+  state().read_sizes.push_back(size);
+  const std::string& input = state().input[handle];
+  std::size_t& position = state().position[handle];
+  const auto failure = state().read_failure_at.find(handle);
+  std::size_t end = input.size();
+  if (failure != state().read_failure_at.end()) {
+    if (position >= failure->second) return -1;
+    end = std::min(end, failure->second);
+  }
+  const std::size_t count = std::min(size, end - position);
+  std::memcpy(buffer, input.data() + position, count);
+  position += count;
+  return static_cast<long>(count);
+}
+
+bool write_handle(int handle, const unsigned char* data, std::size_t size) {
+  std::size_t earlier = 0;
+  for (const auto& write : state().writes) earlier += write.handle == handle;
+  const auto limit = state().writes_before_failure.find(handle);
+  const bool accepted = limit == state().writes_before_failure.end() || earlier < limit->second;
+  state().writes.push_back({handle, std::string(reinterpret_cast<const char*>(data), size), accepted});
+  return accepted;
+}
+
+bool seek_handle_to_start(int handle) {
+  ++state().seeks;
+  if (state().refuse_seek) return false;
+  state().position[handle] = 0;
+  return true;
+}
+
+bool handle_is_terminal(int handle) { return state().terminals.count(handle) > 0; }
+
+void close_handle(int handle) { state().closed.push_back(handle); }
+
+void exit_process(int status) { throw fake_platform::Exited{status}; }
+
+void restore_default_broken_pipe() {}
+
+char* const* environment() {
+  static char* const empty[] = {nullptr};
+  return empty;
+}
+
+unsigned char* allocate_block(std::size_t size) {
+  return state().refuse_blocks ? nullptr : new unsigned char[size];
+}
+
+void release_block(unsigned char* block) { delete[] block; }
+
+}  // namespace toolframe::platform

@@ -1,0 +1,54 @@
+// A recording stand-in for the frame's system calls, linked in place of
+// toolframe/platform.cc so tests can see every system write and inject
+// failures, terminals and refused memory.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fake_platform {
+
+struct Write {
+  int handle;
+  std::string bytes;
+  bool accepted;
+};
+
+struct State {
+  /// Every write asked for, in order, failed ones included.
+  std::vector<Write> writes;
+  /// Writes to a handle past this many fail (per handle).
+  std::map<int, std::size_t> writes_before_failure;
+
+  /// What each handle reads; a read fails once its position reaches
+  /// read_failure_at.
+  std::map<int, std::string> input;
+  std::map<int, std::size_t> position;
+  std::map<int, std::size_t> read_failure_at;
+  /// Sizes asked for by every read, in order.
+  std::vector<std::size_t> read_sizes;
+
+  std::set<int> terminals;
+  bool refuse_seek = false;
+  int seeks = 0;
+  bool refuse_blocks = false;
+  std::vector<int> closed;
+};
+
+/// The fake's state; reset() clears it and gives the frame fresh streams.
+State& state();
+void reset();
+
+/// The bytes accepted on handle, and the sizes of its writes.
+std::string written(int handle);
+std::vector<std::size_t> write_sizes(int handle);
+
+/// Thrown by exit_process so that a test sees the status.
+struct Exited {
+  int status;
+};
+
+}  // namespace fake_platform
