@@ -1,4 +1,4 @@
-// The three standard streams: byte access, DOS text line breaks, and sticky
+// The three standard streams: byte access, CR LF line breaks, and sticky
 // failure states.
 //
 // The tools never test a single write. A stream remembers its first failure

@@ -249,6 +249,18 @@ TEST(RedupArguments, PastTheCapTheToolNeverRuns) {
   EXPECT_EQ(escaped(accepted.err), escaped(USAGE));
 }
 
+// A disk that fills in the middle of the second block: the system takes part
+// of that block and refuses the rest. What fitted stays, the run goes on to
+// its end, and the failure is reported once.
+TEST(RedupFullDisk, DiskFillingDuringTheRunIsReported) {
+  Invocation request = redup_run({"1000", "abc"});
+  request.file_size_limit = 1500;
+  const Result result = test_support::run(request);
+  EXPECT_EQ(result.out, times(1000, "abc").substr(0, 1500));
+  EXPECT_EQ(escaped(result.err), escaped(WRITE_FAILURE));
+  EXPECT_EQ(result.status, 1);
+}
+
 // The reader of the output goes away; the endless count must end at once,
 // even when the caller started the tool with broken pipes ignored.
 TEST(RedupBrokenPipe, EndlessCountEndsBySigpipe) {

@@ -201,6 +201,12 @@ Result run(const Invocation& request) {
   const pid_t pid = checked(::fork(), "fork");
   if (pid == 0) {
     std::signal(SIGPIPE, request.ignore_broken_pipe ? SIG_IGN : SIG_DFL);
+    if (request.file_size_limit >= 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(request.file_size_limit),
+                         static_cast<rlim_t>(request.file_size_limit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     for (int target = 0; target < 3; ++target) {
       if (child_fd[target] >= 0) {
         ::dup2(child_fd[target], target);

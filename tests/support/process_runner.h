@@ -51,6 +51,9 @@ struct Invocation {
   Output output;
   /// Start the tool with broken pipes ignored, as some callers do.
   bool ignore_broken_pipe = false;
+  /// When not negative, the largest file the tool may write: a write that
+  /// crosses it falls short and the next one fails, as on a disk that fills.
+  long file_size_limit = -1;
   double timeout_seconds = 30;
 };
 
