@@ -261,6 +261,23 @@ TEST(RedupFullDisk, DiskFillingDuringTheRunIsReported) {
   EXPECT_EQ(result.status, 1);
 }
 
+// Messages to standard error are never checked: without it the statuses
+// stay what they would have been.
+TEST(RedupClosedErrorOutput, StatusesDoNotDependOnStandardError) {
+  const std::vector<std::pair<Invocation, int>> cases{
+      {redup_run({"0"}), 1},
+      {redup_run({"3", "x"}, {}, {OutputKind::FullDevice}), 1},
+      {redup_run({"2"}, of_kind(InputKind::Directory)), 1},
+      {redup_run({"2", "x"}), 0},
+  };
+  for (auto [request, status] : cases) {
+    request.close_error_output = true;
+    const Result result = test_support::run(request);
+    EXPECT_EQ(result.status, status) << request.arguments[0];
+    EXPECT_EQ(result.err, "");
+  }
+}
+
 // The reader of the output goes away; the endless count must end at once,
 // even when the caller started the tool with broken pipes ignored.
 TEST(RedupBrokenPipe, EndlessCountEndsBySigpipe) {

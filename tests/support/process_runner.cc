@@ -185,7 +185,7 @@ Result run(const Invocation& request) {
     case OutputKind::Closed: break;
   }
   const int error_file = open_high((scratch.path() + "/stderr").c_str(), O_RDWR | O_CREAT | O_TRUNC);
-  child_fd[2] = error_file;
+  if (!request.close_error_output) child_fd[2] = error_file;
 
   std::vector<std::string> words{request.program};
   words.insert(words.end(), request.arguments.begin(), request.arguments.end());

@@ -49,6 +49,8 @@ struct Invocation {
   std::vector<std::string> environment;
   Input input;
   Output output;
+  /// Start the tool with handle 2 not open; err then stays empty.
+  bool close_error_output = false;
   /// Start the tool with broken pipes ignored, as some callers do.
   bool ignore_broken_pipe = false;
   /// When not negative, the largest file the tool may write: a write that
