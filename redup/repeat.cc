@@ -14,8 +14,6 @@ namespace redup {
 
 namespace {
 
-using toolframe::Stream;
-
 RepeatMode choose_mode(int count) {
   if (count != 2) return MODE_TEXT;
   return toolframe::input_is_console() ? MODE_LINE_BREAK : MODE_REPLAY;
@@ -23,12 +21,12 @@ RepeatMode choose_mode(int count) {
 
 // Every copy starts from the first byte, so the input is never held in
 // memory; a pipe cannot be rewound and is therefore copied only once.
-void replay_input(Stream& input, Stream& output) {
+void replay_input() {
   toolframe::rewind_input();
   for (;;) {
-    const int byte = toolframe::get_raw_char(input);
+    const int byte = toolframe::get_raw_char(toolframe::stdin);
     if (byte < 0 || byte == toolframe::EOF_MARK) return;
-    toolframe::put_raw_char(byte, output);
+    toolframe::put_raw_char(byte, toolframe::stdout);
   }
 }
 
@@ -41,7 +39,7 @@ void write_repetition(RepeatMode mode, const char* text) {
       toolframe::put_text_char('\n', toolframe::stdout);
       break;
     case MODE_REPLAY:
-      replay_input(toolframe::stdin, toolframe::stdout);
+      replay_input();
       break;
   }
 }

@@ -1,12 +1,12 @@
 // Process start and end.
 #include "process.h"
 
+#include <string_view>
+
 #include "arguments.h"
 #include "exit_status.h"
 #include "platform.h"
 #include "stream.h"
-
-#include <string_view>
 
 namespace toolframe {
 

@@ -23,9 +23,6 @@ class ParseCountTest : public ::testing::TestWithParam<Conversion> {};
 TEST_P(ParseCountTest, GivesTheStoredCount) {
   const Conversion& row = GetParam();
   const double count = store_count(parse_count(row.text));
-  if (std::isnan(row.count)) {
-    FAIL() << "bad table row";
-  }
   EXPECT_EQ(count, row.count) << "text \"" << row.text << "\"";
   EXPECT_EQ(std::signbit(count), std::signbit(row.count)) << "text \"" << row.text << "\"";
 }
