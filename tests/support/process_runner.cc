@@ -32,19 +32,16 @@ int checked(int result, const char* what) {
   return result;
 }
 
-// Opens with close-on-exec and away from 0, 1 and 2, which the test process
-// itself may have closed.
-int open_high(const char* path, int flags, mode_t mode = 0600) {
-  const int fd = checked(::open(path, flags | O_CLOEXEC, mode), path);
+// Moves fd away from 0, 1 and 2, which the test process itself may have
+// closed, and marks it close-on-exec.
+int make_high(int fd) {
   const int high = checked(::fcntl(fd, F_DUPFD_CLOEXEC, 10), "fcntl");
   ::close(fd);
   return high;
 }
 
-int make_high(int fd) {
-  const int high = checked(::fcntl(fd, F_DUPFD_CLOEXEC, 10), "fcntl");
-  ::close(fd);
-  return high;
+int open_high(const char* path, int flags, mode_t mode = 0600) {
+  return make_high(checked(::open(path, flags | O_CLOEXEC, mode), path));
 }
 
 void open_terminal(int& master, int& slave) {
