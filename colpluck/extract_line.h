@@ -1,0 +1,17 @@
+// One line's share of the output: the selected columns and line breaks.
+#pragma once
+
+#include "set_table.h"
+
+namespace colpluck {
+
+/// The length of the text in line up to its first NUL, without a final line
+/// feed, which is cut off (replaced by a NUL).
+int line_length(char* line);
+
+/// Writes, set after set in table order, the columns each set selects from
+/// the length bytes of line, or its line breaks, to standard output. A set
+/// stops at the end of the line; one that starts beyond it writes nothing.
+void extract_line(const char* line, int length, const SetTable& table);
+
+}  // namespace colpluck
