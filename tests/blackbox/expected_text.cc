@@ -9,7 +9,9 @@ namespace expected_text {
 
 namespace {
 
-const std::string VERSION_PIECE =
+// Plain characters, not a std::string: other files' constants are built
+// from it before this file's objects would be.
+constexpr char VERSION_PIECE[] =
     "\nGlimmerdale Batch Kit 1.0  (C) Tallowquay Software.  All rights reserved.\n\n";
 
 std::string closing_line(const std::string& tool_name) {
@@ -34,7 +36,7 @@ std::string crlf(const std::string& text) {
 }
 
 std::string redup_usage() {
-  return crlf(VERSION_PIECE +
+  return crlf(std::string(VERSION_PIECE) +
               "Usage:  REDUP [ number[.] [text or <text-file] ] [>result-file]\n\n"
               "   to echo the text or text-file to result-file number times.\n\n"
               "If number is specified and no text is on command line, text-file is used.\n"
@@ -48,6 +50,21 @@ std::string redup_usage() {
               "REDUP 2 <MYFILE    would echo the contents of MYFILE twice.\n"
               "REDUP 1 ONE   TWO  would echo \"ONE TWO\" (eliminating extra blanks).\n" +
               closing_line("REDUP"));
+}
+
+std::string colpluck_usage() {
+  return crlf(std::string(VERSION_PIECE) +
+              "Usage:  COLPLUCK {position or *} length ...  <file-to-extract  [>result]\n"
+              "  to extract from position length characters from each line of file-to-extract.\n\n"
+              "Specify asterisk to insert length number of Return characters.\n"
+              "Multiple position-length specifications are allowed.\n\n"
+              "Examples:\n"
+              "COLPLUCK   2 1   4 1  <MYFILE  >CHARS\n"
+              "extracts characters 2 and 4 from each line of MYFILE, and puts result in CHARS.\n\n"
+              "COLPLUCK   4 99  * 1  <MYFILE\n"
+              "in effect deletes columns 1 through 3 of MYFILE\n"
+              "(the \"* 1\" displays the result on separate lines)\n" +
+              closing_line("COLPLUCK"));
 }
 
 void check_info_screen(const std::string& screen, const std::string& order_code) {

@@ -8,8 +8,9 @@ namespace expected_text {
 /// Every line feed of text as CR LF.
 std::string crlf(const std::string& text);
 
-/// REDUP's whole usage block, as written to standard error.
+/// Each tool's whole usage block, as written to standard error.
 std::string redup_usage();
+std::string colpluck_usage();
 
 /// Checks the shape of an information screen: 23 lines, each ended by CR LF
 /// and at most 79 columns, the heading, the blank lines, and order_code

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "support/process_runner.h"
@@ -13,10 +15,10 @@ namespace {
 constexpr long PEAK_LIMIT_KIB = 4096;
 constexpr std::size_t GIB = std::size_t{1} << 30;
 
-// A 1 GiB file of text lines; no byte 26, so a replay copies all of it.
-std::string write_gib_of_lines(const test_support::ScratchDirectory& scratch) {
+// A 1 GiB file of line repeated; no byte 26, so a replay copies all of it.
+std::string write_gib_of(const test_support::ScratchDirectory& scratch, const std::string& line) {
   std::string chunk;
-  while (chunk.size() < (std::size_t{1} << 20)) chunk += "A line of text, 0123456789 abcdefghijklmnopqrstuvwxyz\r\n";
+  while (chunk.size() < (std::size_t{1} << 20)) chunk += line;
   chunk.resize(std::size_t{1} << 20);
   const std::string path = scratch.write_file("gib", "");
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -27,18 +29,21 @@ std::string write_gib_of_lines(const test_support::ScratchDirectory& scratch) {
   return path;
 }
 
+const std::string SHORT_LINE = "A line of text, 0123456789 abcdefghijklmnopqrstuvwxyz\r\n";
+
 long peak_kib(const std::string& stderr_text) {
   const std::size_t at = stderr_text.rfind("peak_rss_kib=");
   return at == std::string::npos ? -1 : std::stol(stderr_text.substr(at + 13));
 }
 
-TEST(Memory, RedupReplaysAGibTwiceInFixedMemory) {
-  test_support::ScratchDirectory scratch;
+// Runs the tool over the file to /dev/null through the measuring helper, and
+// checks that it succeeded silently within the limit.
+void expect_fixed_memory(std::vector<std::string> command, const std::string& input_path) {
   test_support::Invocation request;
   request.program = PEAK_MEMORY_PATH;
-  request.arguments = {REDUP_PATH, "2"};
+  request.arguments = std::move(command);
   request.input.kind = test_support::InputKind::File;
-  request.input.path = write_gib_of_lines(scratch);
+  request.input.path = input_path;
   request.output.kind = test_support::OutputKind::NullDevice;
   request.timeout_seconds = 300;
   const test_support::Result result = test_support::run(request);
@@ -47,8 +52,26 @@ TEST(Memory, RedupReplaysAGibTwiceInFixedMemory) {
   EXPECT_EQ(result.err, "peak_rss_kib=" + std::to_string(peak) + "\n") << "the tool itself wrote to stderr";
   EXPECT_GT(peak, 0);
   EXPECT_LT(peak, PEAK_LIMIT_KIB);
-  RecordProperty("peak_rss_kib", static_cast<int>(peak));
-  std::printf("redup 2 < 1 GiB file: peak resident memory %ld KiB, %.1f s\n", peak, result.seconds);
+  ::testing::Test::RecordProperty("peak_rss_kib", static_cast<int>(peak));
+  std::string shown = std::filesystem::path(request.arguments[0]).filename();
+  for (std::size_t index = 1; index < request.arguments.size(); ++index) shown += " " + request.arguments[index];
+  std::printf("%s over 1 GiB: peak resident memory %ld KiB, %.1f s\n", shown.c_str(), peak, result.seconds);
+}
+
+TEST(Memory, RedupReplaysAGibTwiceInFixedMemory) {
+  test_support::ScratchDirectory scratch;
+  expect_fixed_memory({REDUP_PATH, "2"}, write_gib_of(scratch, SHORT_LINE));
+}
+
+TEST(Memory, ColpluckOverShortLinesInFixedMemory) {
+  test_support::ScratchDirectory scratch;
+  expect_fixed_memory({COLPLUCK_PATH, "4", "99", "*", "1"}, write_gib_of(scratch, SHORT_LINE));
+}
+
+// No line break at all: the reader hands it over in pieces of 30001 bytes.
+TEST(Memory, ColpluckOverOneLongLineInFixedMemory) {
+  test_support::ScratchDirectory scratch;
+  expect_fixed_memory({COLPLUCK_PATH, "29990", "20", "*", "1"}, write_gib_of(scratch, "0123456789abcdef"));
 }
 
 }  // namespace

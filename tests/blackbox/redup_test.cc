@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expected_text.h"
+#include "rows.h"
 #include "support/process_runner.h"
 
 namespace {
@@ -18,24 +19,18 @@ using test_support::Output;
 using test_support::OutputKind;
 using test_support::Result;
 using test_support::Invocation;
+using rows::all_bytes_but_eof_mark;
+using rows::file;
+using rows::of_kind;
+using rows::pipe_of;
+using rows::Row;
+using rows::times;
+using rows::to_file;
 
 const std::string WRITE_FAILURE = "\r\nREDUP:  Cannot write.  Insufficient disk space?\r\n";
 const std::string READ_FAILURE = "\r\nREDUP:  Cannot read standard input.\r\n";
 const std::string TOO_MUCH_TEXT = "REDUP:  too much text on command line.\r\n";
 const std::string USAGE = expected_text::redup_usage();
-
-Input of_kind(InputKind kind, std::string bytes = "") {
-  Input input;
-  input.kind = kind;
-  input.bytes = std::move(bytes);
-  return input;
-}
-Input file(std::string bytes, long offset = 0) {
-  Input input = of_kind(InputKind::File, std::move(bytes));
-  input.offset = offset;
-  return input;
-}
-Input pipe_of(std::string bytes) { return of_kind(InputKind::Pipe, std::move(bytes)); }
 
 Invocation redup_run(std::vector<std::string> arguments, Input input = {}, Output output = {}) {
   Invocation request;
@@ -46,49 +41,12 @@ Invocation redup_run(std::vector<std::string> arguments, Input input = {}, Outpu
   return request;
 }
 
-std::string all_bytes_but_eof_mark() {
-  std::string bytes;
-  for (int value = 0; value < 256; ++value) {
-    if (value != 26) bytes += static_cast<char>(value);
-  }
-  return bytes;
-}
-
-struct Row {
-  const char* name;
-  const char* why;
-  std::vector<std::string> arguments;
-  Input input;
-  Output output;
-  std::string out;
-  std::string err;
-  int status;
-  std::vector<std::string> environment = {};
-};
-
 class RedupRow : public ::testing::TestWithParam<Row> {};
 
-TEST_P(RedupRow, WritesExactlyTheExpectedBytes) {
-  const Row& row = GetParam();
-  SCOPED_TRACE(row.why);
-  Invocation request = redup_run(row.arguments, row.input, row.output);
-  request.environment = row.environment;
-  const Result result = test_support::run(request);
-  EXPECT_EQ(escaped(result.out), escaped(row.out));
-  EXPECT_EQ(escaped(result.err), escaped(row.err));
-  EXPECT_EQ(result.status, row.status);
-  EXPECT_EQ(result.signal, 0);
-}
+TEST_P(RedupRow, WritesExactlyTheExpectedBytes) { rows::expect_row(REDUP_PATH, GetParam()); }
 
-const Output to_file{};
 const std::vector<std::string> WORDS_2000{"1", std::string(999, 'a'), std::string(1000, 'b')};
 const std::vector<std::string> WORDS_2001{"1", std::string(1000, 'a'), std::string(1000, 'b')};
-
-std::string times(int count, const std::string& text) {
-  std::string all;
-  for (int index = 0; index < count; ++index) all += text;
-  return all;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, RedupRow,
@@ -129,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
             std::string(999, 'a') + " " + std::string(1000, 'b') + "\r\n", "", 0},
         Row{"OneCharacterTooMany", "2001 characters are refused before anything is written",
             WORDS_2001, of_kind(InputKind::NullDevice), to_file, "", TOO_MUCH_TEXT, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rows::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RedupRow,
@@ -146,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"LetterQuestionMarks", "x?? is an ordinary argument", {"x??"}, of_kind(InputKind::NullDevice), to_file, "", USAGE, 1},
         Row{"CountTestedBeforeLength", "a zero count with too much text gets the usage block",
             {"0", std::string(3000, 'a')}, of_kind(InputKind::NullDevice), to_file, "", USAGE, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rows::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Replay, RedupRow,
@@ -171,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"2"}, of_kind(InputKind::Directory), to_file, "", READ_FAILURE, 1},
         Row{"InputClosed", "a closed input is a failed read",
             {"2"}, of_kind(InputKind::Closed), to_file, "", READ_FAILURE, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rows::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Output, RedupRow,
@@ -190,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"2", "ab"}, of_kind(InputKind::NullDevice), Output{OutputKind::Terminal}, "abab\r\n", "", 0},
         Row{"OutputToPipe", "a pipe gets the same bytes",
             {"2", "ab"}, of_kind(InputKind::NullDevice), Output{OutputKind::Pipe}, "abab\r\n", "", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rows::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     LongCommandLine, RedupRow,
@@ -203,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"CarriesMoreThanTheShortLimit", "the long command line can reach the text limit",
             {}, of_kind(InputKind::NullDevice), to_file, "", TOO_MUCH_TEXT, 1,
             {"=X 1 " + std::string(1500, 'a') + " " + std::string(600, 'b')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    rows::RowName());
 
 Result run_redup(std::vector<std::string> arguments, Output output = {}) {
   return test_support::run(redup_run(std::move(arguments), {}, output));

@@ -44,11 +44,18 @@ int open_high(const char* path, int flags, mode_t mode = 0600) {
   return make_high(checked(::open(path, flags | O_CLOEXEC, mode), path));
 }
 
-void open_terminal(int& master, int& slave) {
+// An output terminal is raw, so bytes arrive unchanged; an input terminal
+// keeps line editing (a line arrives whole, Ctrl-D ends the input) without
+// echo.
+void open_terminal(int& master, int& slave, bool for_input) {
   checked(::openpty(&master, &slave, nullptr, nullptr, nullptr), "openpty");
   termios settings{};
   checked(::tcgetattr(slave, &settings), "tcgetattr");
-  ::cfmakeraw(&settings);
+  if (for_input) {
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  } else {
+    ::cfmakeraw(&settings);
+  }
   checked(::tcsetattr(slave, TCSANOW, &settings), "tcsetattr");
   master = make_high(master);
   slave = make_high(slave);
@@ -160,7 +167,7 @@ Result run(const Invocation& request) {
     }
     case InputKind::NullDevice: child_fd[0] = open_high("/dev/null", O_RDONLY); break;
     case InputKind::Directory: child_fd[0] = open_high(scratch.path().c_str(), O_RDONLY | O_DIRECTORY); break;
-    case InputKind::Terminal: open_terminal(input_master, child_fd[0]); break;
+    case InputKind::Terminal: open_terminal(input_master, child_fd[0], true); break;
     case InputKind::Closed: break;
   }
 
@@ -179,7 +186,7 @@ Result run(const Invocation& request) {
     }
     case OutputKind::NullDevice: child_fd[1] = open_high("/dev/null", O_WRONLY); break;
     case OutputKind::FullDevice: child_fd[1] = open_high("/dev/full", O_WRONLY); break;
-    case OutputKind::Terminal: open_terminal(output_reader, child_fd[1]); break;
+    case OutputKind::Terminal: open_terminal(output_reader, child_fd[1], false); break;
     case OutputKind::Closed: break;
   }
   const int error_file = open_high((scratch.path() + "/stderr").c_str(), O_RDWR | O_CREAT | O_TRUNC);
@@ -215,8 +222,16 @@ Result run(const Invocation& request) {
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  // A file input stays open here: its read position is shared with the tool.
+  const int input_file = request.input.kind == InputKind::File ? child_fd[0] : -1;
   for (int fd : child_fd) {
-    if (fd >= 0 && fd != output_file && fd != error_file) ::close(fd);
+    if (fd >= 0 && fd != output_file && fd != error_file && fd != input_file) ::close(fd);
+  }
+
+  // Typed at the terminal as the tool starts; a few lines fit its buffer.
+  if (input_master >= 0 && !request.input.bytes.empty()) {
+    checked(static_cast<int>(::write(input_master, request.input.bytes.data(), request.input.bytes.size())),
+            "write terminal");
   }
 
   Result result;
@@ -274,6 +289,10 @@ Result run(const Invocation& request) {
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
   result.peak_rss_kib = usage.ru_maxrss;
+  if (input_file >= 0) {
+    result.input_position = static_cast<long>(::lseek(input_file, 0, SEEK_CUR));
+    ::close(input_file);
+  }
   if (output_file >= 0) {
     result.out = read_whole_file(output_file);
     ::close(output_file);

@@ -14,7 +14,7 @@ enum class InputKind {
   Pipe,        // a pipe the runner writes bytes into, then closes
   NullDevice,  // /dev/null
   Directory,   // a directory: every read fails
-  Terminal,    // a pseudo-terminal
+  Terminal,    // a pseudo-terminal on which bytes are typed (Ctrl-D ends the input)
   Closed,      // handle 0 not open
 };
 
@@ -68,6 +68,9 @@ struct Result {
   bool timed_out = false;
   long peak_rss_kib = 0;
   double seconds = 0;
+  /// File input: where the shared read position stood when the tool ended,
+  /// so a test can tell how much of the input it took.
+  long input_position = -1;
 };
 
 /// Runs the tool to its end (or kills it at the timeout).
