@@ -1,0 +1,42 @@
+// What the fuzz targets share: a property that fails is a finding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+/// Ends the run, so libFuzzer keeps the input, when a property fails.
+inline void require(bool holds, const char* property) {
+  if (holds) return;
+  std::fprintf(stderr, "property failed: %s\n", property);
+  std::abort();
+}
+
+/// The input cut at every NUL byte (a final empty piece included).
+inline std::vector<std::string> split_at_nul(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> pieces(1);
+  for (std::size_t index = 0; index < size; ++index) {
+    if (data[index] == 0) {
+      pieces.emplace_back();
+    } else {
+      pieces.back() += static_cast<char>(data[index]);
+    }
+  }
+  return pieces;
+}
+
+/// Pointers to the strings, for interfaces that take an argument vector;
+/// ends with a null entry.
+inline std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace fuzz
