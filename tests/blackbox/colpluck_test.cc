@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"EveryByteValue", "a NUL first: the first line is empty; CR, 255 and the rest pass",
             {"1", "30000", "*", "1"}, file(all_bytes_but_eof_mark()), to_file,
             "\r\n" + all_bytes_but_eof_mark().substr(11) + "\r\n", "", 0},
+        Row{"AllByteValuesInOrder", "0 to 255 in order: a line up to 10, then a last line ended by 26",
+            {"1", "30000", "*", "1"},
+            file(std::string("\0", 1) + all_bytes_but_eof_mark().substr(1, 25) + "\x1a" "\x1b\n"), to_file, "\r\n" + all_bytes_but_eof_mark().substr(11, 15) + "\r\n", "", 0},
         Row{"ManyBlocks", "input and output longer than a block",
             {"2", "3"}, file(times(2000, "abcdef\r\n")), to_file, times(2000, "bcd"), "", 0},
         Row{"PipeInput", "a pipe is read the same way",
@@ -148,6 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"5", "1"}, file("ab\r\n"), Output{OutputKind::Closed}, "", "", 0},
         Row{"OutputOnTerminal", "a terminal gets the same bytes, CR LF included",
             {"1", "2", "*", "1"}, file("abc\r\n"), Output{OutputKind::Terminal}, "ab\r\n", "", 0},
+        Row{"TerminalInAndOut", "typed at a terminal, shown on a terminal",
+            {"1", "2", "*", "1"}, of_kind(InputKind::Terminal, "abc\n\x04"), Output{OutputKind::Terminal},
+            "ab\r\n", "", 0},
         Row{"OutputToPipe", "a pipe gets the same bytes",
             {"1", "2", "*", "1"}, file("abc\r\n"), Output{OutputKind::Pipe}, "ab\r\n", "", 0}),
     rows::RowName());
@@ -210,8 +216,11 @@ TEST(ColpluckBrokenPipe, AReaderThatLeavesEndsTheRun) {
   for (const bool ignored_by_caller : {false, true}) {
     Invocation request = colpluck_run({"1", "9", "*", "1"}, file(times(200000, "abcdefgh\n")), {OutputKind::Pipe, 10});
     request.ignore_broken_pipe = ignored_by_caller;
+    request.timeout_seconds = 10;
     const Result result = test_support::run(request);
+    EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.signal, SIGPIPE);
+    EXPECT_LT(result.seconds, 1.0);
     EXPECT_EQ(result.out.size(), 10u);
   }
 }

@@ -146,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"2"}, of_kind(InputKind::NullDevice), Output{OutputKind::Closed}, "", "", 0},
         Row{"OutputOnTerminal", "a terminal gets the same bytes, CR LF included",
             {"2", "ab"}, of_kind(InputKind::NullDevice), Output{OutputKind::Terminal}, "abab\r\n", "", 0},
+        Row{"TerminalInAndOut", "at a terminal a lone count writes blank lines to the terminal",
+            {"2"}, of_kind(InputKind::Terminal), Output{OutputKind::Terminal}, "\r\n\r\n", "", 0},
         Row{"OutputToPipe", "a pipe gets the same bytes",
             {"2", "ab"}, of_kind(InputKind::NullDevice), Output{OutputKind::Pipe}, "abab\r\n", "", 0}),
     rows::RowName());
