@@ -21,8 +21,11 @@ void extract_line(const char* line, int length, const SetTable& table) {
       continue;
     }
     const int last_column = std::min(length, set->position + set->length - 1);
-    for (int column = set->position; column <= last_column; ++column) {
-      toolframe::put_text_char(static_cast<unsigned char>(line[column - 1]), toolframe::stdout);
+    // No line feed stands among the columns, so the text write of each byte
+    // is a raw one.
+    if (last_column >= set->position) {
+      toolframe::put_raw_run(reinterpret_cast<const unsigned char*>(line) + set->position - 1,
+                             static_cast<std::size_t>(last_column - set->position + 1), toolframe::stdout);
     }
   }
 }

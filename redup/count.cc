@@ -83,4 +83,19 @@ double lower_count(double count) {
   return store_count(static_cast<long double>(count) - 1.0L);
 }
 
+std::optional<std::uint64_t> repetitions_of(double count) {
+  std::uint64_t done = 0;
+  // Above 2^53 a decrement can round back to the count itself, which then
+  // stays forever; it gets there within a step or two.
+  while (count > TWO_POW_53) {
+    const double lower = lower_count(count);
+    if (lower == count) return std::nullopt;
+    count = lower;
+    ++done;
+  }
+  // From here every decrement is exact: 2.5 runs as 2.5, 1.5 and 0.5.
+  if (!(count > 0)) return done;
+  return done + static_cast<std::uint64_t>(std::ceil(count));
+}
+
 }  // namespace redup

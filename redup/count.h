@@ -1,6 +1,9 @@
 // REDUP's count: its conversion from text and its arithmetic.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 namespace redup {
 
 /// The value of the decimal number that text begins with, after blanks and
@@ -19,5 +22,9 @@ double store_count(long double value);
 /// count - 1, rounded as store_count rounds. Above 2^53 the result may equal
 /// count, and infinity stays infinity, so such a count never runs out.
 double lower_count(double count);
+
+/// How many times the loop "while count > 0, lower it" runs for count, or
+/// nothing for a count that never runs out.
+std::optional<std::uint64_t> repetitions_of(double count);
 
 }  // namespace redup

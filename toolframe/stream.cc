@@ -1,6 +1,8 @@
 // The slow paths of the standard streams: buffers, system reads and writes.
 #include "stream.h"
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 #include "platform.h"
@@ -72,6 +74,25 @@ int put_raw_char_slow(unsigned char byte, Stream& stream) {
   return byte;
 }
 
+int put_raw_run_slow(const unsigned char* data, std::size_t size, Stream& stream) {
+  while (size > 0) {
+    // A full block (or none at all) takes the next byte the slow way: that
+    // writes the block out, or writes the byte alone.
+    if (stream.next == stream.limit) {
+      if (put_raw_char_slow(*data, stream) < 0) return -1;
+      ++data;
+      --size;
+      continue;
+    }
+    const std::size_t count = std::min(size, static_cast<std::size_t>(stream.limit - stream.next));
+    std::memcpy(stream.next, data, count);
+    stream.next += count;
+    data += count;
+    size -= count;
+  }
+  return 0;
+}
+
 int get_raw_char_slow(Stream& stream) {
   if (stream.end_of_input || stream.read_error) return -1;
   if (!stream.buffer_settled) settle_buffer(stream, true);
@@ -91,12 +112,20 @@ int get_raw_char_slow(Stream& stream) {
 
 }  // namespace detail
 
-int put_text(const char* text, Stream& stream) {
-  for (; *text != '\0'; ++text) {
-    if (put_text_char(static_cast<unsigned char>(*text), stream) < 0) return -1;
+int put_text_run(const char* text, std::size_t size, Stream& stream) {
+  const char* const end = text + size;
+  for (;;) {
+    const auto* feed = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
+    const char* run_end = feed != nullptr ? feed : end;
+    const auto run = static_cast<std::size_t>(run_end - text);
+    if (put_raw_run(reinterpret_cast<const unsigned char*>(text), run, stream) < 0) return -1;
+    if (feed == nullptr) return 0;
+    if (put_text_char('\n', stream) < 0) return -1;
+    text = feed + 1;
   }
-  return 0;
 }
+
+int put_text(const char* text, Stream& stream) { return put_text_run(text, std::strlen(text), stream); }
 
 int flush_output(Stream& stream) {
   if (stream.write_error) return -1;

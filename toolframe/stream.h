@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <span>
 
 namespace toolframe {
 
@@ -47,6 +49,7 @@ extern Stream stderr;
 
 namespace detail {
 int put_raw_char_slow(unsigned char byte, Stream& stream);
+int put_raw_run_slow(const unsigned char* data, std::size_t size, Stream& stream);
 int get_raw_char_slow(Stream& stream);
 }  // namespace detail
 
@@ -68,6 +71,23 @@ inline int put_text_char(int c, Stream& stream) {
   return put_raw_char(c, stream);
 }
 
+/// put_raw_char for each of size bytes, copying whole runs into the block:
+/// the system sees the same writes as byte by byte. Returns 0, or -1 once a
+/// byte fails; the bytes after it are then dropped, as the failure would
+/// drop them anyway.
+inline int put_raw_run(const unsigned char* data, std::size_t size, Stream& stream) {
+  if (size <= static_cast<std::size_t>(stream.limit - stream.next)) {
+    if (size > 0) std::memcpy(stream.next, data, size);
+    stream.next += size;
+    return 0;
+  }
+  return detail::put_raw_run_slow(data, size, stream);
+}
+
+/// put_text_char for each of size characters, the runs between line feeds
+/// through put_raw_run. Returns 0, or -1 at the first character that fails.
+int put_text_run(const char* text, std::size_t size, Stream& stream);
+
 /// put_text_char for each character of text. Returns 0, or -1 at the first
 /// character that fails.
 int put_text(const char* text, Stream& stream);
@@ -77,6 +97,16 @@ inline int get_raw_char(Stream& stream) {
   if (stream.next != stream.limit) return *stream.next++;
   return detail::get_raw_char_slow(stream);
 }
+
+/// The input bytes already taken from the system and not yet delivered.
+/// Looking at them takes nothing from the stream; skip_input delivers them.
+inline std::span<const unsigned char> buffered_input(const Stream& stream) {
+  return {stream.next, stream.limit};
+}
+
+/// Delivers the first count bytes of buffered_input, as count calls of
+/// get_raw_char would.
+inline void skip_input(Stream& stream, std::size_t count) { stream.next += count; }
 
 /// Hands pending output to the system in one write. Returns 0, or -1 when
 /// the stream had failed or this write fails.
