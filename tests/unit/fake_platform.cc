@@ -47,6 +47,7 @@ using fake_platform::state;
 
 long read_handle(int handle, unsigned char* buffer, std::size_t size) {
   state().read_sizes.push_back(size);
+  state().writes_before_read.push_back(state().writes.size());
   const std::string& input = state().input[handle];
   std::size_t& position = state().position[handle];
   const auto failure = state().read_failure_at.find(handle);
@@ -55,15 +56,14 @@ long read_handle(int handle, unsigned char* buffer, std::size_t size) {
     if (position >= failure->second) return -1;
     end = std::min(end, failure->second);
   }
-  const std::size_t count = std::min(size, end - position);
+  const std::size_t count = std::min({size, end - position, state().read_chunk});
   std::memcpy(buffer, input.data() + position, count);
   position += count;
   return static_cast<long>(count);
 }
 
 bool write_handle(int handle, const unsigned char* data, std::size_t size) {
-  std::size_t earlier = 0;
-  for (const auto& write : state().writes) earlier += write.handle == handle;
+  const std::size_t earlier = state().write_count[handle]++;
   const auto limit = state().writes_before_failure.find(handle);
   const bool accepted = limit == state().writes_before_failure.end() || earlier < limit->second;
   state().writes.push_back({handle, std::string(reinterpret_cast<const char*>(data), size), accepted});

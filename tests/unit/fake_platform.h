@@ -22,14 +22,19 @@ struct State {
   std::vector<Write> writes;
   /// Writes to a handle past this many fail (per handle).
   std::map<int, std::size_t> writes_before_failure;
+  std::map<int, std::size_t> write_count;
 
   /// What each handle reads; a read fails once its position reaches
   /// read_failure_at.
   std::map<int, std::string> input;
   std::map<int, std::size_t> position;
   std::map<int, std::size_t> read_failure_at;
-  /// Sizes asked for by every read, in order.
+  /// The most bytes one read delivers, as from a pipe.
+  std::size_t read_chunk = static_cast<std::size_t>(-1);
+  /// Sizes asked for by every read, in order, and how many writes came
+  /// before each.
   std::vector<std::size_t> read_sizes;
+  std::vector<std::size_t> writes_before_read;
 
   std::set<int> terminals;
   bool refuse_seek = false;
