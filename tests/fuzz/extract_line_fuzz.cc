@@ -2,6 +2,7 @@
 // recording platform.
 //
 // Input: a count of sets, three bytes per set, then the line's text.
+#include <algorithm>
 #include <string>
 
 #include "colpluck/extract_line.h"
@@ -20,10 +21,7 @@ std::string model_output(const std::string& line, const colpluck::SetTable& tabl
       continue;
     }
     if (static_cast<std::size_t>(set.position) > line.size()) continue;
-    for (char c : line.substr(set.position - 1, set.length)) {
-      if (c == '\n') out += '\r';
-      out += c;
-    }
+    out += line.substr(set.position - 1, set.length);
   }
   return out;
 }
@@ -45,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   table[sets].length = 0;
 
+  // A text as read_line leaves it: a line feed, if any, only at its end.
   std::string text(reinterpret_cast<const char*>(data + 1 + sets * 3), size - 1 - sets * 3);
+  if (!text.empty()) std::replace(text.begin(), text.end() - 1, '\n', 'n');
   std::string line = text.substr(0, text.find('\0'));
   if (!line.empty() && line.back() == '\n') line.pop_back();
   text.push_back('\0');
