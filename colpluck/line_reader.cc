@@ -4,19 +4,32 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace colpluck {
 
 bool input_ended = false;
 
 namespace {
 
-// How many of the size (> 0) bytes at data come before the first line feed
-// or byte 26: those can be stored without a look at each.
+// How many of the size bytes at data come before the first line feed or
+// byte 26: those can be stored without a look at each. Lines are short, so
+// one pass that looks for both at once beats two library searches.
 std::size_t ordinary_run(const unsigned char* data, std::size_t size) {
-  const auto* feed = static_cast<const unsigned char*>(std::memchr(data, '\n', size));
-  const std::size_t before_feed = feed != nullptr ? static_cast<std::size_t>(feed - data) : size;
-  const auto* mark = static_cast<const unsigned char*>(std::memchr(data, toolframe::EOF_MARK, before_feed));
-  return mark != nullptr ? static_cast<std::size_t>(mark - data) : before_feed;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i mark = _mm_set1_epi8(static_cast<char>(toolframe::EOF_MARK));
+  for (; at + 16 <= size; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const int stops = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, mark)));
+    if (stops != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(stops)));
+  }
+#endif
+  while (at < size && data[at] != '\n' && data[at] != toolframe::EOF_MARK) ++at;
+  return at;
 }
 
 }  // namespace
