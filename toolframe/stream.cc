@@ -20,6 +20,7 @@ namespace {
 // writes one byte at a time.
 void settle_buffer(Stream& stream, bool for_input) {
   stream.buffer_settled = true;
+  stream.reading = for_input;
   if (!stream.console) {
     stream.block = platform::allocate_block(STREAM_BLOCK_SIZE);
     if (stream.block != nullptr) {
@@ -41,9 +42,10 @@ void fail_output(Stream& stream) {
 }
 
 // Writes [block, next). On failure the pending bytes are gone and the stream
-// is failed for good.
+// is failed for good. An input buffer holds bytes read, not bytes to write:
+// writing them would copy the input back into a handle opened for both.
 bool write_pending(Stream& stream) {
-  if (stream.block == nullptr || stream.next == stream.block) return true;
+  if (stream.reading || stream.block == nullptr || stream.next == stream.block) return true;
   const auto size = static_cast<std::size_t>(stream.next - stream.block);
   if (!platform::write_handle(stream.handle, stream.block, size)) {
     fail_output(stream);

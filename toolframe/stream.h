@@ -35,6 +35,8 @@ struct Stream {
   // [next, limit). next == limit sends every call to the slow path, which
   // also obtains the buffer at first use.
   bool buffer_settled = false;
+  /// The buffer was settled for reading: nothing in it is ever written.
+  bool reading = false;
   bool owns_block = false;
   unsigned char* block = nullptr;
   std::size_t block_size = 0;

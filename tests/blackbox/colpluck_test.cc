@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,21 @@ TEST(ColpluckClosedErrorOutput, StatusesDoNotDependOnStandardError) {
     EXPECT_EQ(result.status, status) << request.arguments[0];
     EXPECT_EQ(result.err, "");
   }
+}
+
+// Opened for reading and writing (the shell's <>), the input stays as it was:
+// what was read is never written back.
+TEST(ColpluckReadWriteInput, TheInputFileIsLeftAlone) {
+  const test_support::ScratchDirectory scratch;
+  const std::string contents = "hello\r\nworld\r\n";
+  Invocation request = colpluck_run({"1", "1"}, file(""));
+  request.input.path = scratch.write_file("input", contents);
+  request.input.writable = true;
+  const Result result = test_support::run(request);
+  EXPECT_EQ(result.status, 0);
+  std::ifstream input(request.input.path, std::ios::binary);
+  const std::string after((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(escaped(after), escaped(contents));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,21 @@ TEST(RedupBrokenPipe, EndlessCountEndsBySigpipe) {
       EXPECT_EQ(result.out.size(), 10u);
     }
   }
+}
+
+// Opened for reading and writing (the shell's <>), the input stays as it was:
+// what was read is never written back.
+TEST(RedupReadWriteInput, TheInputFileIsLeftAlone) {
+  const test_support::ScratchDirectory scratch;
+  const std::string contents = "hello\r\nworld\r\n";
+  Invocation request = redup_run({"2"}, file(""));
+  request.input.path = scratch.write_file("input", contents);
+  request.input.writable = true;
+  const Result result = test_support::run(request);
+  EXPECT_EQ(result.status, 0);
+  std::ifstream input(request.input.path, std::ios::binary);
+  const std::string after((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(escaped(after), escaped(contents));
 }
 
 }  // namespace

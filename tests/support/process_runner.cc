@@ -153,7 +153,7 @@ Result run(const Invocation& request) {
     case InputKind::File: {
       const std::string path =
           request.input.path.empty() ? scratch.write_file("stdin", request.input.bytes) : request.input.path;
-      child_fd[0] = open_high(path.c_str(), O_RDONLY);
+      child_fd[0] = open_high(path.c_str(), request.input.writable ? O_RDWR : O_RDONLY);
       checked(static_cast<int>(::lseek(child_fd[0], request.input.offset, SEEK_SET)), "lseek");
       break;
     }

@@ -25,6 +25,8 @@ struct Input {
   std::string path;
   /// File: where the handle stands when the tool starts.
   long offset = 0;
+  /// File: opened for reading and writing, as the shell's <> does.
+  bool writable = false;
 };
 
 enum class OutputKind {

@@ -210,6 +210,21 @@ TEST_F(StreamTest, FinishRunWithEverythingWrittenIsDoneAndClosesInOrder) {
   EXPECT_EQ(state().closed, (std::vector<int>{0, 1, 2}));
 }
 
+// The bytes read sit in the input buffer; closing must not hand them to the
+// system as if they were output (a handle open for both would get them).
+TEST_F(StreamTest, ClosingTheInputWritesNothingBack) {
+  for (const bool terminal : {false, true}) {
+    fake_platform::reset();
+    if (terminal) state().terminals.insert(0);
+    toolframe::settle_consoles();
+    state().input[0] = "typed line\n";
+    toolframe::get_raw_char(toolframe::stdin);
+    toolframe::get_raw_char(toolframe::stdin);
+    EXPECT_EQ(finish(), toolframe::EXIT_DONE);
+    EXPECT_EQ(write_sizes(0), std::vector<std::size_t>{}) << (terminal ? "terminal" : "file");
+  }
+}
+
 TEST_F(StreamTest, EndProcessWritesPendingOutputAndKeepsItsStatus) {
   state().writes_before_failure[2] = 0;
   toolframe::put_text("screen\n", toolframe::stdout);
