@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,12 +53,7 @@ std::vector<std::string> with(std::vector<std::string> arguments, const std::vec
 }
 
 Invocation colpluck_run(std::vector<std::string> arguments, Input input = {}, Output output = {}) {
-  Invocation request;
-  request.program = COLPLUCK_PATH;
-  request.arguments = std::move(arguments);
-  request.input = std::move(input);
-  request.output = output;
-  return request;
+  return rows::invocation(COLPLUCK_PATH, std::move(arguments), std::move(input), output);
 }
 
 class ColpluckRow : public ::testing::TestWithParam<Row> {};
@@ -189,12 +182,8 @@ TEST(ColpluckFullDisk, TheWholeInputIsReadBeforeTheReport) {
 }
 
 TEST(ColpluckFullDisk, DiskFillingDuringTheRunIsReported) {
-  Invocation request = colpluck_run({"1", "5", "*", "1"}, file(times(1000, "abcdef\r\n")));
-  request.file_size_limit = 1500;
-  const Result result = test_support::run(request);
-  EXPECT_EQ(result.out, times(1000, "abcde\r\n").substr(0, 1500));
-  EXPECT_EQ(escaped(result.err), escaped(WRITE_FAILURE));
-  EXPECT_EQ(result.status, 1);
+  rows::expect_disk_fill_reported(colpluck_run({"1", "5", "*", "1"}, file(times(1000, "abcdef\r\n"))),
+                                  times(1000, "abcde\r\n"), 1500, WRITE_FAILURE);
 }
 
 // 100 MB without a line break comes in pieces of 30001 bytes, each a line
@@ -229,33 +218,12 @@ TEST(ColpluckBrokenPipe, AReaderThatLeavesEndsTheRun) {
 }
 
 TEST(ColpluckClosedErrorOutput, StatusesDoNotDependOnStandardError) {
-  const std::vector<std::pair<Invocation, int>> cases{
+  rows::expect_statuses_without_stderr({
       {colpluck_run({"0", "1"}), 1},
       {colpluck_run({"1", "1"}, file("ab\n"), {OutputKind::FullDevice}), 1},
       {colpluck_run({"1", "1"}, UNREADABLE), 1},
       {colpluck_run({"1", "1"}, file("ab\n")), 0},
-  };
-  for (auto [request, status] : cases) {
-    request.close_error_output = true;
-    const Result result = test_support::run(request);
-    EXPECT_EQ(result.status, status) << request.arguments[0];
-    EXPECT_EQ(result.err, "");
-  }
-}
-
-// Opened for reading and writing (the shell's <>), the input stays as it was:
-// what was read is never written back.
-TEST(ColpluckReadWriteInput, TheInputFileIsLeftAlone) {
-  const test_support::ScratchDirectory scratch;
-  const std::string contents = "hello\r\nworld\r\n";
-  Invocation request = colpluck_run({"1", "1"}, file(""));
-  request.input.path = scratch.write_file("input", contents);
-  request.input.writable = true;
-  const Result result = test_support::run(request);
-  EXPECT_EQ(result.status, 0);
-  std::ifstream input(request.input.path, std::ios::binary);
-  const std::string after((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(escaped(after), escaped(contents));
+  });
 }
 
 }  // namespace

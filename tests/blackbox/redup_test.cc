@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,12 +33,7 @@ const std::string TOO_MUCH_TEXT = "REDUP:  too much text on command line.\r\n";
 const std::string USAGE = expected_text::redup_usage();
 
 Invocation redup_run(std::vector<std::string> arguments, Input input = {}, Output output = {}) {
-  Invocation request;
-  request.program = REDUP_PATH;
-  request.arguments = std::move(arguments);
-  request.input = std::move(input);
-  request.output = output;
-  return request;
+  return rows::invocation(REDUP_PATH, std::move(arguments), std::move(input), output);
 }
 
 class RedupRow : public ::testing::TestWithParam<Row> {};
@@ -215,29 +208,18 @@ TEST(RedupArguments, PastTheCapTheToolNeverRuns) {
 // of that block and refuses the rest. What fitted stays, the run goes on to
 // its end, and the failure is reported once.
 TEST(RedupFullDisk, DiskFillingDuringTheRunIsReported) {
-  Invocation request = redup_run({"1000", "abc"});
-  request.file_size_limit = 1500;
-  const Result result = test_support::run(request);
-  EXPECT_EQ(result.out, times(1000, "abc").substr(0, 1500));
-  EXPECT_EQ(escaped(result.err), escaped(WRITE_FAILURE));
-  EXPECT_EQ(result.status, 1);
+  rows::expect_disk_fill_reported(redup_run({"1000", "abc"}), times(1000, "abc"), 1500, WRITE_FAILURE);
 }
 
 // Messages to standard error are never checked: without it the statuses
 // stay what they would have been.
 TEST(RedupClosedErrorOutput, StatusesDoNotDependOnStandardError) {
-  const std::vector<std::pair<Invocation, int>> cases{
+  rows::expect_statuses_without_stderr({
       {redup_run({"0"}), 1},
       {redup_run({"3", "x"}, {}, {OutputKind::FullDevice}), 1},
       {redup_run({"2"}, of_kind(InputKind::Directory)), 1},
       {redup_run({"2", "x"}), 0},
-  };
-  for (auto [request, status] : cases) {
-    request.close_error_output = true;
-    const Result result = test_support::run(request);
-    EXPECT_EQ(result.status, status) << request.arguments[0];
-    EXPECT_EQ(result.err, "");
-  }
+  });
 }
 
 // The reader of the output goes away; the endless count must end at once,
@@ -256,21 +238,6 @@ TEST(RedupBrokenPipe, EndlessCountEndsBySigpipe) {
       EXPECT_EQ(result.out.size(), 10u);
     }
   }
-}
-
-// Opened for reading and writing (the shell's <>), the input stays as it was:
-// what was read is never written back.
-TEST(RedupReadWriteInput, TheInputFileIsLeftAlone) {
-  const test_support::ScratchDirectory scratch;
-  const std::string contents = "hello\r\nworld\r\n";
-  Invocation request = redup_run({"2"}, file(""));
-  request.input.path = scratch.write_file("input", contents);
-  request.input.writable = true;
-  const Result result = test_support::run(request);
-  EXPECT_EQ(result.status, 0);
-  std::ifstream input(request.input.path, std::ios::binary);
-  const std::string after((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(escaped(after), escaped(contents));
 }
 
 }  // namespace

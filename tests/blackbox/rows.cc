@@ -19,19 +19,43 @@ std::string times(int count, const std::string& text) {
   return all;
 }
 
+test_support::Invocation invocation(std::string program, std::vector<std::string> arguments,
+                                    test_support::Input input, test_support::Output output) {
+  test_support::Invocation request;
+  request.program = std::move(program);
+  request.arguments = std::move(arguments);
+  request.input = std::move(input);
+  request.output = output;
+  return request;
+}
+
 void expect_row(const std::string& program, const Row& row) {
   SCOPED_TRACE(row.why);
-  test_support::Invocation request;
-  request.program = program;
-  request.arguments = row.arguments;
-  request.input = row.input;
-  request.output = row.output;
+  test_support::Invocation request = invocation(program, row.arguments, row.input, row.output);
   request.environment = row.environment;
   const test_support::Result result = test_support::run(request);
   EXPECT_EQ(test_support::escaped(result.out), test_support::escaped(row.out));
   EXPECT_EQ(test_support::escaped(result.err), test_support::escaped(row.err));
   EXPECT_EQ(result.status, row.status);
   EXPECT_EQ(result.signal, 0);
+}
+
+void expect_disk_fill_reported(test_support::Invocation request, const std::string& full_output,
+                               std::size_t limit, const std::string& write_failure) {
+  request.file_size_limit = static_cast<long>(limit);
+  const test_support::Result result = test_support::run(request);
+  EXPECT_EQ(result.out, full_output.substr(0, limit));
+  EXPECT_EQ(test_support::escaped(result.err), test_support::escaped(write_failure));
+  EXPECT_EQ(result.status, 1);
+}
+
+void expect_statuses_without_stderr(const std::vector<std::pair<test_support::Invocation, int>>& cases) {
+  for (auto [request, status] : cases) {
+    request.close_error_output = true;
+    const test_support::Result result = test_support::run(request);
+    EXPECT_EQ(result.status, status) << request.arguments[0];
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 }  // namespace rows

@@ -30,6 +30,10 @@ inline test_support::Input pipe_of(std::string bytes) {
 
 inline const test_support::Output to_file{};
 
+/// A run of program with the arguments and the standard handles given.
+test_support::Invocation invocation(std::string program, std::vector<std::string> arguments,
+                                    test_support::Input input = {}, test_support::Output output = {});
+
 /// Every byte value from 0 to 255 but 26, which ends the tools' input.
 std::string all_bytes_but_eof_mark();
 
@@ -51,6 +55,16 @@ struct Row {
 /// Runs program as the row says and compares stdout, stderr and the status
 /// exactly; no signal may end it.
 void expect_row(const std::string& program, const Row& row);
+
+/// Runs request with a file-size limit that the output crosses in the
+/// middle of a block, as a filling disk does: what fitted stays (the first
+/// limit bytes of full_output), then write_failure and status 1.
+void expect_disk_fill_reported(test_support::Invocation request, const std::string& full_output,
+                               std::size_t limit, const std::string& write_failure);
+
+/// Runs each request with standard error closed and expects its status
+/// unchanged: messages are never checked.
+void expect_statuses_without_stderr(const std::vector<std::pair<test_support::Invocation, int>>& cases);
 
 /// The row's name, for the test's own name.
 struct RowName {
