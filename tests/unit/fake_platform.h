@@ -20,7 +20,8 @@ struct Write {
 struct State {
   /// Every write asked for, in order, failed ones included.
   std::vector<Write> writes;
-  /// Writes to a handle past this many fail (per handle).
+  /// Writes to a handle past this many fail (per handle); write_count
+  /// counts them as they come.
   std::map<int, std::size_t> writes_before_failure;
   std::map<int, std::size_t> write_count;
 
