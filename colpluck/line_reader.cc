@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "low_byte_scan.h"
 
 namespace colpluck {
 
@@ -14,22 +12,52 @@ bool input_ended = false;
 
 namespace {
 
-// How many of the size bytes at data come before the first line feed or
-// byte 26: those can be stored without a look at each. Lines are short, so
-// one pass that looks for both at once beats two library searches.
-std::size_t ordinary_run(const unsigned char* data, std::size_t size) {
-  std::size_t at = 0;
-#if defined(__SSE2__)
-  const __m128i feed = _mm_set1_epi8('\n');
-  const __m128i mark = _mm_set1_epi8(static_cast<char>(toolframe::EOF_MARK));
-  for (; at + 16 <= size; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    const int stops = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, mark)));
-    if (stops != 0) return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(stops)));
-  }
-#endif
-  while (at < size && data[at] != '\n' && data[at] != toolframe::EOF_MARK) ++at;
+// The index of the first line feed or 26 among size bytes, or size.
+std::size_t first_stop(const unsigned char* data, std::size_t size) {
+  LowBytes low(data, size);
+  std::size_t at = low.next();
+  while (at < size && data[at] != '\n' && data[at] != toolframe::EOF_MARK) at = low.next();
   return at;
+}
+
+// read_line from its count-th byte on: the bytes before it are stored.
+char* continue_line(char* buffer, int count, int max, toolframe::Stream& stream) {
+  bool input_stopped = false;
+  while (count < max) {
+    // Ordinary bytes go straight from the stream's buffer, as many as fit.
+    const auto run = toolframe::input_run(stream);
+    if (run.empty()) {
+      input_stopped = true;
+      break;
+    }
+    const std::size_t room = std::min(run.size(), static_cast<std::size_t>(max - count));
+    const std::size_t ordinary = first_stop(run.data(), room);
+    std::memcpy(buffer + count, run.data(), ordinary);
+    count += static_cast<int>(ordinary);
+    if (ordinary == room) {
+      toolframe::skip_input(stream, ordinary);
+      continue;
+    }
+    toolframe::skip_input(stream, ordinary + 1);
+    if (run[ordinary] == toolframe::EOF_MARK) {
+      input_stopped = true;
+      break;
+    }
+    // A carriage return stored by this call just before takes the line
+    // feed's place; one from an earlier piece stays an ordinary byte.
+    if (count > 0 && buffer[count - 1] == '\r') {
+      buffer[count - 1] = '\n';
+    } else {
+      buffer[count++] = '\n';
+    }
+    break;
+  }
+  buffer[count] = '\0';
+
+  if (!input_stopped) return buffer;
+  if (stream.read_error || count == 0) return nullptr;
+  input_ended = true;
+  return buffer;
 }
 
 }  // namespace
@@ -39,46 +67,26 @@ char* read_line(char* buffer, int max, toolframe::Stream& stream) {
     buffer[0] = '\0';
     return nullptr;
   }
-  int count = 0;
-  bool input_stopped = false;
-  while (count < max) {
-    // Ordinary bytes go straight from the stream's buffer, as many as fit.
-    const auto pending = toolframe::buffered_input(stream);
-    const std::size_t room = std::min(pending.size(), static_cast<std::size_t>(max - count));
-    if (room > 0) {
-      const std::size_t run = ordinary_run(pending.data(), room);
-      std::memcpy(buffer + count, pending.data(), run);
-      toolframe::skip_input(stream, run);
-      count += static_cast<int>(run);
-      if (run == room) continue;
-    }
-
-    // One byte on its own: the line feed or byte 26 that ended the run, or,
-    // with the buffer used up, the first byte of the next block.
-    const int byte = toolframe::get_raw_char(stream);
-    if (byte < 0 || byte == toolframe::EOF_MARK) {
-      input_stopped = true;
-      break;
-    }
-    buffer[count] = static_cast<char>(byte);
-    if (byte == '\n') {
-      // A carriage return stored by this call just before takes the line
-      // feed's place; one from an earlier piece stays an ordinary byte.
-      if (count > 0 && buffer[count - 1] == '\r') {
-        buffer[count - 1] = '\n';
-      } else {
-        ++count;
-      }
-      break;
-    }
-    ++count;
-  }
-  buffer[count] = '\0';
-
-  if (!input_stopped) return buffer;
-  if (stream.read_error || count == 0) return nullptr;
-  input_ended = true;
-  return buffer;
+  return continue_line(buffer, 0, max, stream);
 }
+
+int cut_line_feed(char* line) {
+  int length = static_cast<int>(std::strlen(line));
+  if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
+  return length;
+}
+
+namespace detail {
+
+std::optional<LineColumns> finish_line_columns(char* buffer, std::size_t stored, std::size_t first_nul, int max,
+                                               toolframe::Stream& stream) {
+  if (continue_line(buffer, static_cast<int>(stored), max, stream) == nullptr) return std::nullopt;
+  if (first_nul < stored) return LineColumns{buffer, static_cast<int>(first_nul)};
+  // No NUL among the stored bytes: the length counts on past them.
+  const int length = static_cast<int>(stored + std::strlen(buffer + stored));
+  return LineColumns{buffer, length > 0 && buffer[length - 1] == '\n' ? length - 1 : length};
+}
+
+}  // namespace detail
 
 }  // namespace colpluck

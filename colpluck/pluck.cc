@@ -29,9 +29,8 @@ void tool_main(int count, char** vector) {
     toolframe::end_process(toolframe::EXIT_ERROR);
   }
 
-  while (read_line(line, MAX_LINE, toolframe::stdin) != nullptr) {
-    extract_line(line, line_length(line), table);
-  }
+  for_each_line(line, MAX_LINE, toolframe::stdin,
+                [](const LineColumns& columns) { extract_line(columns.bytes, columns.length, table); });
   toolframe::finish_run(WRITE_FAILURE, READ_FAILURE);
 }
 

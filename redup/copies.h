@@ -12,9 +12,9 @@ namespace redup {
 void replay_input();
 
 /// text (at most MAX_TEXT characters) total times, endlessly without a
-/// total, written as put_text would write it, but converted once and handed
-/// over many copies at a time: the stream sees the same bytes in the same
-/// order.
+/// total, written as put_text would write it, many copies at a time through
+/// put_text_run: the stream sees the same bytes in the same order. Stops
+/// early once standard output has failed, when nothing more can reach it.
 void write_text_copies(const char* text, std::optional<std::uint64_t> total);
 
 }  // namespace redup

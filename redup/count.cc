@@ -1,9 +1,10 @@
 // REDUP's count conversion and its decrement.
 #include "count.h"
 
+#include <bit>
 #include <cfloat>
-#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace redup {
 
@@ -15,6 +16,15 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::int16_t wrap16(int value) { return static_cast<std::int16_t>(value); }
 
 constexpr double TWO_POW_53 = 9007199254740992.0;
+constexpr double INFINITE = std::numeric_limits<double>::infinity();
+
+// The double next to x (finite, not zero) on the side of direction's sign:
+// neighbouring doubles of one sign have neighbouring bit patterns.
+double neighbour_of(double x, long double direction) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const bool away_from_zero = (direction > 0) == (x > 0);
+  return std::bit_cast<double>(away_from_zero ? bits + 1 : bits - 1);
+}
 
 }  // namespace
 
@@ -62,17 +72,18 @@ long double parse_count(const char* text) {
 }
 
 double store_count(long double value) {
-  const long double magnitude = std::fabs(value);
-  if (magnitude == 0 || std::isinf(magnitude)) return static_cast<double>(value);
-  if (magnitude > DBL_MAX) return std::copysign(HUGE_VAL, static_cast<double>(value));
-  if (magnitude < DBL_MIN) return std::copysign(DBL_MIN, static_cast<double>(value));
+  // All of these are compiler builtins: the tools need no maths library.
+  const long double magnitude = __builtin_fabsl(value);
+  if (magnitude == 0 || __builtin_isinf(magnitude)) return static_cast<double>(value);
+  if (magnitude > DBL_MAX) return __builtin_copysign(INFINITE, static_cast<double>(value));
+  if (magnitude < DBL_MIN) return __builtin_copysign(DBL_MIN, static_cast<double>(value));
 
   // The hardware rounds a tie to the even neighbour; a tie goes to the odd
   // one here. Both differences below are exact in long double.
   const double nearest = static_cast<double>(value);
   const long double gap = value - nearest;
   if (gap == 0) return nearest;
-  const double other = std::nextafter(nearest, gap > 0 ? HUGE_VAL : -HUGE_VAL);
+  const double other = neighbour_of(nearest, gap);
   return other - value == gap ? other : nearest;
 }
 
@@ -84,18 +95,13 @@ double lower_count(double count) {
 }
 
 std::optional<std::uint64_t> repetitions_of(double count) {
-  std::uint64_t done = 0;
-  // Above 2^53 a decrement can round back to the count itself, which then
-  // stays forever; it gets there within a step or two.
-  while (count > TWO_POW_53) {
-    const double lower = lower_count(count);
-    if (lower == count) return std::nullopt;
-    count = lower;
-    ++done;
-  }
-  // From here every decrement is exact: 2.5 runs as 2.5, 1.5 and 0.5.
-  if (!(count > 0)) return done;
-  return done + static_cast<std::uint64_t>(std::ceil(count));
+  if (!(count > 0)) return 0;
+  // Above 2^53 a decrement rounds back to the count itself within a step or
+  // two, and infinity never changes: such a count never runs out.
+  if (count > TWO_POW_53) return std::nullopt;
+  // Below, every decrement is exact: 2.5 runs as 2.5, 1.5 and 0.5.
+  const auto whole = static_cast<std::uint64_t>(count);
+  return static_cast<double>(whole) < count ? whole + 1 : whole;
 }
 
 }  // namespace redup

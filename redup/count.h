@@ -24,7 +24,8 @@ double store_count(long double value);
 double lower_count(double count);
 
 /// How many times the loop "while count > 0, lower it" runs for count, or
-/// nothing for a count that never runs out.
+/// nothing for a count that never runs out: the count rounded up, and
+/// nothing above 2^53 or for infinity.
 std::optional<std::uint64_t> repetitions_of(double count);
 
 }  // namespace redup

@@ -27,7 +27,9 @@ void repeat(RepeatMode mode, const char* text, std::optional<std::uint64_t> tota
     write_text_copies(text, total);
     return;
   }
-  for (std::uint64_t done = 0; !total || done < *total; ++done) {
+  // Once the output has failed for good nothing more can reach it, so an
+  // endless count ends there too.
+  for (std::uint64_t done = 0; (!total || done < *total) && !toolframe::stdout.write_error; ++done) {
     if (mode == MODE_LINE_BREAK) {
       toolframe::put_text_char('\n', toolframe::stdout);
     } else {

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace toolframe {
 
@@ -18,10 +17,11 @@ inline constexpr std::size_t MAX_ARGUMENTS = 16384;
 inline constexpr std::size_t LONG_COMMAND_LINE_BUDGET = 32767;
 
 /// The words of the command line, cut out of the vector's own copy of it.
+/// Both live in memory from the platform until the process ends.
 struct ArgumentVector {
-  std::vector<char> copy;
+  char* copy = nullptr;
   /// count entries, then a null entry.
-  std::vector<char*> entries;
+  char** entries = nullptr;
   int count = 0;
 };
 
@@ -33,8 +33,12 @@ std::optional<std::string_view> find_long_command_line(char* const* environment)
 /// Builds the vector from the long command line when the environment holds
 /// one (its first word is then entry 0), otherwise from argv[1..] joined by
 /// single blanks (entry 0 is then the empty string). Returns false when the
-/// vector would exceed MAX_ARGUMENTS or memory runs out.
+/// vector would exceed MAX_ARGUMENTS or memory runs out at any step; what
+/// was built is then released.
 bool build_argument_vector(int argc, char* const* argv, char* const* environment,
                            ArgumentVector& vector);
+
+/// Gives the vector's memory back; the vector is then empty.
+void release_argument_vector(ArgumentVector& vector);
 
 }  // namespace toolframe

@@ -41,10 +41,10 @@ void restore_default_broken_pipe() { std::signal(SIGPIPE, SIG_DFL); }
 
 char* const* environment() { return environ; }
 
-unsigned char* allocate_block(std::size_t size) {
-  return static_cast<unsigned char*>(std::malloc(size));
-}
+void* allocate(std::size_t size) { return std::malloc(size); }
 
-void release_block(unsigned char* block) { std::free(block); }
+void* reallocate(void* memory, std::size_t size) { return std::realloc(memory, size); }
+
+void release(void* memory) { std::free(memory); }
 
 }  // namespace toolframe::platform

@@ -32,10 +32,14 @@ void restore_default_broken_pipe();
 /// The process environment: entries "NAME=value", ended by a null entry.
 char* const* environment();
 
-/// A stream block of size bytes, or nullptr when no memory is left.
-unsigned char* allocate_block(std::size_t size);
+/// size bytes of memory, or nullptr when none is left.
+void* allocate(std::size_t size);
 
-/// Returns a block from allocate_block.
-void release_block(unsigned char* block);
+/// memory (from allocate, or nullptr) grown to size bytes, its contents kept;
+/// nullptr when no memory is left, memory then still held as it was.
+void* reallocate(void* memory, std::size_t size);
+
+/// Returns memory from allocate or reallocate; nullptr is ignored.
+void release(void* memory);
 
 }  // namespace toolframe::platform

@@ -27,7 +27,7 @@ void start_process(int argc, char** argv, ToolMain tool_main) {
     platform::exit_process(EXIT_TOO_MANY_ARGS);
   }
   settle_consoles();
-  tool_main(arguments.count, arguments.entries.data());
+  tool_main(arguments.count, arguments.entries);
   end_process(EXIT_DONE);
 }
 

@@ -9,31 +9,22 @@
 
 namespace toolframe {
 
-Stream stdin{0};
-Stream stdout{1};
-Stream stderr{2};
+Stream stdin{0, STREAM_INPUT};
+Stream stdout{1, STREAM_OUTPUT};
+Stream stderr{2, STREAM_OUTPUT};
 
 namespace {
 
-// Gives the stream its buffer at first use. A terminal reads whole typed
-// lines and writes unbuffered; without memory for a block a stream reads and
-// writes one byte at a time.
-void settle_buffer(Stream& stream, bool for_input) {
+// Gives the stream its block at first use. A terminal has none: it reads
+// whole typed lines and writes unbuffered, as does a stream for which no
+// memory was left, one byte at a time.
+void settle_buffer(Stream& stream) {
   stream.buffer_settled = true;
-  stream.reading = for_input;
-  if (!stream.console) {
-    stream.block = platform::allocate_block(STREAM_BLOCK_SIZE);
-    if (stream.block != nullptr) {
-      stream.owns_block = true;
-      stream.block_size = STREAM_BLOCK_SIZE;
-    }
+  if (!stream.console) stream.block = static_cast<unsigned char*>(platform::allocate(STREAM_BLOCK_SIZE));
+  if (stream.direction == STREAM_OUTPUT && stream.block != nullptr) {
+    stream.next = stream.block;
+    stream.limit = stream.block + STREAM_BLOCK_SIZE;
   }
-  if (for_input && stream.block == nullptr) {
-    stream.block = stream.line;
-    stream.block_size = stream.console ? CONSOLE_LINE_SIZE : 1;
-  }
-  stream.next = stream.block;
-  stream.limit = for_input ? stream.block : stream.block + stream.block_size;
 }
 
 void fail_output(Stream& stream) {
@@ -45,7 +36,7 @@ void fail_output(Stream& stream) {
 // is failed for good. An input buffer holds bytes read, not bytes to write:
 // writing them would copy the input back into a handle opened for both.
 bool write_pending(Stream& stream) {
-  if (stream.reading || stream.block == nullptr || stream.next == stream.block) return true;
+  if (stream.direction == STREAM_INPUT || stream.block == nullptr || stream.next == stream.block) return true;
   const auto size = static_cast<std::size_t>(stream.next - stream.block);
   if (!platform::write_handle(stream.handle, stream.block, size)) {
     fail_output(stream);
@@ -61,7 +52,7 @@ namespace detail {
 
 int put_raw_char_slow(unsigned char byte, Stream& stream) {
   if (stream.write_error) return -1;
-  if (!stream.buffer_settled) settle_buffer(stream, false);
+  if (!stream.buffer_settled) settle_buffer(stream);
   if (stream.block == nullptr) {
     const bool written = platform::write_handle(stream.handle, &byte, 1);
     // A terminal write counts as complete whatever the system says.
@@ -95,21 +86,25 @@ int put_raw_run_slow(const unsigned char* data, std::size_t size, Stream& stream
   return 0;
 }
 
-int get_raw_char_slow(Stream& stream) {
-  if (stream.end_of_input || stream.read_error) return -1;
-  if (!stream.buffer_settled) settle_buffer(stream, true);
-  const long count = platform::read_handle(stream.handle, stream.block, stream.block_size);
+void refill_input(Stream& stream) {
+  if (stream.end_of_input || stream.read_error) return;
+  if (!stream.buffer_settled) settle_buffer(stream);
+  unsigned char* const area = stream.block != nullptr ? stream.block : stream.line;
+  const std::size_t size = stream.block != nullptr ? STREAM_BLOCK_SIZE : stream.console ? CONSOLE_LINE_SIZE : 1;
+  const long count = platform::read_handle(stream.handle, area, size);
   if (count < 0) {
     stream.read_error = true;
-    return -1;
-  }
-  if (count == 0) {
+  } else if (count == 0) {
     stream.end_of_input = true;
-    return -1;
+  } else {
+    stream.next = area;
+    stream.limit = area + count;
   }
-  stream.next = stream.block;
-  stream.limit = stream.block + count;
-  return *stream.next++;
+}
+
+int get_raw_char_slow(Stream& stream) {
+  refill_input(stream);
+  return stream.next != stream.limit ? *stream.next++ : -1;
 }
 
 }  // namespace detail
@@ -137,8 +132,7 @@ int flush_output(Stream& stream) {
 void close_stream(Stream& stream) {
   flush_output(stream);
   platform::close_handle(stream.handle);
-  if (stream.owns_block) platform::release_block(stream.block);
-  stream.owns_block = false;
+  platform::release(stream.block);
   stream.block = stream.next = stream.limit = nullptr;
 }
 

@@ -18,9 +18,16 @@ inline constexpr std::size_t CONSOLE_LINE_SIZE = 260;
 /// Byte 26: delivered like any other byte; both tools stop reading at it.
 inline constexpr int EOF_MARK = 26;
 
+/// Which way a stream's bytes go; fixed where the stream is defined.
+enum StreamDirection {
+  STREAM_INPUT,
+  STREAM_OUTPUT,
+};
+
 /// One standard stream, either read or written, never both.
 struct Stream {
   int handle;
+  StreamDirection direction;
   /// The handle is a terminal: no block, every byte written is its own write.
   bool console = false;
   /// A read returned no bytes; cleared only by rewind_input.
@@ -33,15 +40,14 @@ struct Stream {
   // Buffer state, reached only through the operations below. Output keeps
   // [block, next) pending and may fill up to limit; input delivers
   // [next, limit). next == limit sends every call to the slow path, which
-  // also obtains the buffer at first use.
+  // also obtains the block at first use.
   bool buffer_settled = false;
-  /// The buffer was settled for reading: nothing in it is ever written.
-  bool reading = false;
-  bool owns_block = false;
+  /// The stream's own STREAM_BLOCK_SIZE bytes; nullptr on a terminal or when
+  /// no memory was left for them.
   unsigned char* block = nullptr;
-  std::size_t block_size = 0;
   unsigned char* next = nullptr;
   unsigned char* limit = nullptr;
+  /// What input without a block reads into: a typed line, or one byte.
   unsigned char line[CONSOLE_LINE_SIZE] = {};
 };
 
@@ -53,6 +59,8 @@ namespace detail {
 int put_raw_char_slow(unsigned char byte, Stream& stream);
 int put_raw_run_slow(const unsigned char* data, std::size_t size, Stream& stream);
 int get_raw_char_slow(Stream& stream);
+void refill_input(Stream& stream);
+
 }  // namespace detail
 
 /// Writes the low 8 bits of c unchanged. Returns the byte (0 to 255), or -1
@@ -86,6 +94,22 @@ inline int put_raw_run(const unsigned char* data, std::size_t size, Stream& stre
   return detail::put_raw_run_slow(data, size, stream);
 }
 
+/// put_text_char('\n') count times: each line break as CR LF. Returns 0,
+/// or -1 once a break fails.
+inline int put_line_breaks(int count, Stream& stream) {
+  if (count > 0 && static_cast<std::size_t>(count) <= static_cast<std::size_t>(stream.limit - stream.next) / 2) {
+    for (unsigned char* const end = stream.next + 2 * count; stream.next != end; stream.next += 2) {
+      stream.next[0] = '\r';
+      stream.next[1] = '\n';
+    }
+    return 0;
+  }
+  for (int written = 0; written < count; ++written) {
+    if (put_text_char('\n', stream) < 0) return -1;
+  }
+  return 0;
+}
+
 /// put_text_char for each of size characters, the runs between line feeds
 /// through put_raw_run. Returns 0, or -1 at the first character that fails.
 int put_text_run(const char* text, std::size_t size, Stream& stream);
@@ -100,13 +124,17 @@ inline int get_raw_char(Stream& stream) {
   return detail::get_raw_char_slow(stream);
 }
 
-/// The input bytes already taken from the system and not yet delivered.
-/// Looking at them takes nothing from the stream; skip_input delivers them.
-inline std::span<const unsigned char> buffered_input(const Stream& stream) {
+/// The input bytes taken from the system and not yet delivered, reading
+/// the next ones first when none are left, exactly when get_raw_char would
+/// read (and setting end_of_input or read_error as it would). Empty at the
+/// end of input or after a failed read. Looking takes nothing from the
+/// stream; skip_input delivers the bytes.
+inline std::span<const unsigned char> input_run(Stream& stream) {
+  if (stream.next == stream.limit) detail::refill_input(stream);
   return {stream.next, stream.limit};
 }
 
-/// Delivers the first count bytes of buffered_input, as count calls of
+/// Delivers the first count bytes of input_run, as count calls of
 /// get_raw_char would.
 inline void skip_input(Stream& stream, std::size_t count) { stream.next += count; }
 

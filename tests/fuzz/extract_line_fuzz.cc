@@ -6,6 +6,7 @@
 #include <string>
 
 #include "colpluck/extract_line.h"
+#include "colpluck/line_reader.h"
 #include "fake_platform.h"
 #include "property.h"
 #include "toolframe/stream.h"
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string line = text.substr(0, text.find('\0'));
   if (!line.empty() && line.back() == '\n') line.pop_back();
   text.push_back('\0');
-  const int length = colpluck::line_length(text.data());
+  const int length = colpluck::cut_line_feed(text.data());
   fuzz::require(length == static_cast<int>(line.size()), "the length stops at the NUL, without a final LF");
 
   fake_platform::reset();

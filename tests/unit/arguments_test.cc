@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_platform.h"
 #include "toolframe/arguments.h"
 
 namespace {
@@ -47,8 +48,8 @@ TEST_P(ArgumentVectorTest, SplitsAtBlanksAndTabsOnly) {
   toolframe::ArgumentVector vector;
   ASSERT_TRUE(toolframe::build_argument_vector(argv.size(), argv.get(), environment.get(), vector));
   EXPECT_EQ(entries_of(vector), row.expected);
-  ASSERT_EQ(vector.entries.size(), static_cast<std::size_t>(vector.count) + 1);
-  EXPECT_EQ(vector.entries.back(), nullptr);
+  EXPECT_EQ(vector.entries[vector.count], nullptr);
+  toolframe::release_argument_vector(vector);
 }
 
 const std::string long_word(40000, 'w');
@@ -85,6 +86,7 @@ TEST(ArgumentCap, FullVectorIsAcceptedOneMoreIsRefused) {
   argv.push_back("w");
   CStrings over_cap(argv);
   EXPECT_FALSE(toolframe::build_argument_vector(over_cap.size(), over_cap.get(), no_environment.get(), vector));
+  EXPECT_EQ(vector.entries, nullptr) << "what was built is released";
 }
 
 TEST(ArgumentCap, LongCommandLineAtItsBudgetFitsTheCap) {
@@ -97,6 +99,36 @@ TEST(ArgumentCap, LongCommandLineAtItsBudgetFitsTheCap) {
   toolframe::ArgumentVector vector;
   ASSERT_TRUE(toolframe::build_argument_vector(argv.size(), argv.get(), environment.get(), vector));
   EXPECT_EQ(vector.count, static_cast<int>(toolframe::MAX_ARGUMENTS));
+  toolframe::release_argument_vector(vector);
+}
+
+// Memory may run out for the copy or at any growth of the vector, the first
+// entry's included: the build then fails cleanly, and with one allocation
+// more it gets further, until it succeeds.
+TEST(ArgumentMemory, RunningOutAtAnyEntryFailsTheBuild) {
+  Words argv{"tool"};
+  for (int index = 0; index < 300; ++index) argv.push_back(std::to_string(index));
+  CStrings words(argv);
+  CStrings no_environment({});
+  Words expected{""};
+  expected.insert(expected.end(), argv.begin() + 1, argv.end());
+  std::size_t allowed = 0;
+  for (;; ++allowed) {
+    fake_platform::reset();
+    fake_platform::state().allocations_before_failure = allowed;
+    toolframe::ArgumentVector vector;
+    const bool built = toolframe::build_argument_vector(words.size(), words.get(), no_environment.get(), vector);
+    if (!built) {
+      EXPECT_EQ(vector.entries, nullptr);
+      continue;
+    }
+    EXPECT_EQ(entries_of(vector), expected);
+    toolframe::release_argument_vector(vector);
+    break;
+  }
+  fake_platform::reset();
+  // The copy, then the vector growing from its first entry to 301 entries.
+  EXPECT_GE(allowed, 3U);
 }
 
 }  // namespace

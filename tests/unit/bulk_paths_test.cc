@@ -24,7 +24,7 @@ using fake_platform::state;
 // How the system behaves for one trial.
 struct Platform {
   bool output_is_terminal = false;
-  bool refuse_blocks = false;
+  bool refuse_memory = false;
   long writes_before_failure = -1;  // none when negative
   std::size_t read_chunk = static_cast<std::size_t>(-1);
   long read_failure_at = -1;  // none when negative
@@ -50,7 +50,7 @@ class BulkPaths : public ::testing::Test {
     fake_platform::reset();
     colpluck::input_ended = false;
     if (platform.output_is_terminal) state().terminals.insert(1);
-    state().refuse_blocks = platform.refuse_blocks;
+    state().refuse_memory = platform.refuse_memory;
     if (platform.writes_before_failure >= 0) {
       state().writes_before_failure[1] = static_cast<std::size_t>(platform.writes_before_failure);
     }
@@ -73,7 +73,7 @@ class BulkPaths : public ::testing::Test {
     Platform platform;
     switch (pick(6)) {
       case 0: platform.output_is_terminal = true; break;
-      case 1: platform.refuse_blocks = true; break;
+      case 1: platform.refuse_memory = true; break;
       case 2: platform.writes_before_failure = static_cast<long>(pick(6)); break;
       default: break;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "colpluck/extract_line.h"
+#include "colpluck/line_reader.h"
 #include "fake_platform.h"
 #include "toolframe/stream.h"
 
@@ -21,22 +22,22 @@ std::string extracted(std::string text, const std::vector<ExtractSet>& sets) {
   std::copy(sets.begin(), sets.end(), table.begin());
   table[sets.size()] = {1, 0};
   text.push_back('\0');
-  colpluck::extract_line(text.data(), colpluck::line_length(text.data()), table);
+  colpluck::extract_line(text.data(), colpluck::cut_line_feed(text.data()), table);
   toolframe::flush_output(toolframe::stdout);
   const std::string bytes = fake_platform::written(1);
   fake_platform::reset();
   return bytes;
 }
 
-TEST(LineLength, StopsAtTheFirstNulAndCutsOneFinalLineFeed) {
+TEST(CutLineFeed, LengthStopsAtTheFirstNulAndOneFinalLineFeedIsCut) {
   const std::vector<std::pair<std::string, int>> cases{
       {"abcd\n", 4}, {"\n", 0}, {"", 0}, {"ab", 2}, {"ab\r", 3}, {std::string("a\0b\n", 4), 1}};
   for (const auto& [text, length] : cases) {
     std::string line = text + '\0';
-    EXPECT_EQ(colpluck::line_length(line.data()), length) << "case of length " << length;
+    EXPECT_EQ(colpluck::cut_line_feed(line.data()), length) << "case of length " << length;
   }
   std::string line = "ab\n";
-  colpluck::line_length(line.data());
+  colpluck::cut_line_feed(line.data());
   EXPECT_EQ(line, std::string("ab\0", 3)) << "the line feed is replaced by a NUL";
 }
 

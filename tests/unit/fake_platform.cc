@@ -2,6 +2,7 @@
 #include "fake_platform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -18,8 +19,8 @@ State& state() {
 void reset() {
   state() = State{};
   for (toolframe::Stream* stream : {&toolframe::stdin, &toolframe::stdout, &toolframe::stderr}) {
-    if (stream->owns_block) delete[] stream->block;
-    *stream = toolframe::Stream{stream->handle};
+    std::free(stream->block);
+    *stream = toolframe::Stream{stream->handle, stream->direction};
   }
 }
 
@@ -90,10 +91,14 @@ char* const* environment() {
   return empty;
 }
 
-unsigned char* allocate_block(std::size_t size) {
-  return state().refuse_blocks ? nullptr : new unsigned char[size];
+void* allocate(std::size_t size) { return reallocate(nullptr, size); }
+
+void* reallocate(void* memory, std::size_t size) {
+  if (state().refuse_memory || state().allocations_before_failure == 0) return nullptr;
+  --state().allocations_before_failure;
+  return std::realloc(memory, size);
 }
 
-void release_block(unsigned char* block) { delete[] block; }
+void release(void* memory) { std::free(memory); }
 
 }  // namespace toolframe::platform

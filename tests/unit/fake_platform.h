@@ -40,7 +40,9 @@ struct State {
   std::set<int> terminals;
   bool refuse_seek = false;
   int seeks = 0;
-  bool refuse_blocks = false;
+  /// No memory at all, or none after this many allocations.
+  bool refuse_memory = false;
+  std::size_t allocations_before_failure = static_cast<std::size_t>(-1);
   std::vector<int> closed;
 };
 

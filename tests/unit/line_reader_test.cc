@@ -93,7 +93,7 @@ std::optional<std::string> read_one(std::vector<char>& buffer, int max, toolfram
 std::vector<std::string> read_all(Source source, const std::string& bytes, int max) {
   EXPECT_EQ(bytes.find(UNUSED), std::string::npos);
   InputHandle input(source, bytes);
-  toolframe::Stream stream{input.fd()};
+  toolframe::Stream stream{input.fd(), toolframe::STREAM_INPUT};
   std::vector<char> buffer(static_cast<std::size_t>(max) + 2);
   std::vector<std::string> texts;
   while (const auto text = read_one(buffer, max, stream)) texts.push_back(*text);
@@ -141,7 +141,7 @@ TEST_P(LineReaderTest, ReturnsTheLinesAsTheyStand) {
 
 TEST_P(LineReaderTest, TakesNoByteBeyondWhatItReturns) {
   InputHandle input(GetParam(), "abcd\x1a" "efg\n");
-  toolframe::Stream stream{input.fd()};
+  toolframe::Stream stream{input.fd(), toolframe::STREAM_INPUT};
   std::vector<char> buffer(5);
   EXPECT_EQ(read_one(buffer, 3, stream), "abc");
   EXPECT_EQ(toolframe::get_raw_char(stream), 'd') << "the byte after a full piece is left";
@@ -153,7 +153,7 @@ TEST_P(LineReaderTest, TakesNoByteBeyondWhatItReturns) {
 
 TEST_P(LineReaderTest, NothingMoreAfterTheUnterminatedLastLine) {
   InputHandle input(GetParam(), "x\ny");
-  toolframe::Stream stream{input.fd()};
+  toolframe::Stream stream{input.fd(), toolframe::STREAM_INPUT};
   std::vector<char> buffer(colpluck::MAX_LINE + 2);
   EXPECT_EQ(read_one(buffer, colpluck::MAX_LINE, stream), "x\n");
   EXPECT_FALSE(colpluck::input_ended);
@@ -177,7 +177,7 @@ TEST(LineReaderFailure, AFailedReadDropsThePartialLine) {
   ASSERT_EQ(::setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout), 0);
   InputHandle::write_all(ends[1], "first\nsecond, cut short");
 
-  toolframe::Stream stream{ends[0]};
+  toolframe::Stream stream{ends[0], toolframe::STREAM_INPUT};
   std::vector<char> buffer(colpluck::MAX_LINE + 2);
   EXPECT_EQ(read_one(buffer, colpluck::MAX_LINE, stream), "first\n");
   EXPECT_EQ(read_one(buffer, colpluck::MAX_LINE, stream), std::nullopt);
@@ -189,7 +189,7 @@ TEST(LineReaderFailure, AFailedReadDropsThePartialLine) {
 
 TEST(LineReaderFailure, AnUnreadableHandleGivesNothing) {
   colpluck::input_ended = false;
-  toolframe::Stream stream{::open("/", O_RDONLY | O_DIRECTORY)};
+  toolframe::Stream stream{::open("/", O_RDONLY | O_DIRECTORY), toolframe::STREAM_INPUT};
   std::vector<char> buffer(colpluck::MAX_LINE + 2);
   EXPECT_EQ(read_one(buffer, colpluck::MAX_LINE, stream), std::nullopt);
   EXPECT_TRUE(stream.read_error);

@@ -83,7 +83,7 @@ TEST_F(StreamTest, FailedBlockWriteIsStickyAndDropsLaterOutput) {
 }
 
 TEST_F(StreamTest, CarriageReturnThatFailsKeepsItsLineFeedBack) {
-  state().refuse_blocks = true;
+  state().refuse_memory = true;
   state().writes_before_failure[1] = 0;
   EXPECT_EQ(toolframe::put_text_char('\n', toolframe::stdout), -1);
   EXPECT_EQ(write_sizes(1), (std::vector<std::size_t>{1}));
@@ -102,7 +102,7 @@ TEST_F(StreamTest, TerminalOutputIsUnbufferedAndNeverFails) {
 }
 
 TEST_F(StreamTest, WithoutMemoryForABlockEveryByteIsItsOwnWriteAndRead) {
-  state().refuse_blocks = true;
+  state().refuse_memory = true;
   state().input[0] = "xy";
   put_bytes("ab", toolframe::stdout);
   EXPECT_EQ(write_sizes(1), (std::vector<std::size_t>{1, 1}));
