@@ -16,7 +16,7 @@ namespace colpluck {
 inline void extract_line(const char* line, int length, const SetTable& table) {
   for (const ExtractSet* set = table.data(); set->length != 0; ++set) {
     if (set->position == 0) {
-      for (int breaks = 0; breaks < set->length; ++breaks) toolframe::put_text_char('\n', toolframe::stdout);
+      for (int breaks = set->length; breaks > 0; --breaks) toolframe::put_text_char('\n', toolframe::stdout);
       continue;
     }
     const int last_column = std::min(length, set->position + set->length - 1);

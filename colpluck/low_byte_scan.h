@@ -44,14 +44,16 @@ inline std::uint64_t low_mask(const unsigned char* data) {
 /// holds.
 class LowBytes {
  public:
-  LowBytes(const unsigned char* data, std::size_t size) : data_(data), size_(size), mask_(window_mask(0)) {}
+  LowBytes(const unsigned char* data, std::size_t size)
+      : data_(data), size_(size), last_window_(size > 0 ? (size - 1) / SCAN_WINDOW * SCAN_WINDOW : 0),
+        last_mask_(last_window_mask()), mask_(last_window_ == 0 ? last_mask_ : low_mask(data)) {}
 
   /// The next position, or the run's size when none is left.
   std::size_t next() {
     while (mask_ == 0) {
+      if (window_ >= last_window_) return size_;
       window_ += SCAN_WINDOW;
-      if (window_ >= size_) return size_;
-      mask_ = window_mask(window_);
+      mask_ = window_ == last_window_ ? last_mask_ : low_mask(data_ + window_);
     }
     const std::size_t at = window_ + static_cast<std::size_t>(__builtin_ctzll(mask_));
     mask_ &= mask_ - 1;
@@ -59,21 +61,22 @@ class LowBytes {
   }
 
  private:
-  // One bit for each byte from start to the end of its window or the run.
-  std::uint64_t window_mask(std::size_t start) const {
-    if (start + SCAN_WINDOW <= size_) return low_mask(data_ + start);
-    // The last window of a run that has one is read as the bytes that end
-    // the run, the ones before start shifted out.
-    if (size_ >= SCAN_WINDOW) return low_mask(data_ + size_ - SCAN_WINDOW) >> (start - (size_ - SCAN_WINDOW));
+  // The last window, which the run may end before its SCAN_WINDOW bytes:
+  // read as the bytes that end the run, the ones before it shifted out,
+  // when the run is that long, else byte by byte.
+  std::uint64_t last_window_mask() const {
+    if (size_ >= SCAN_WINDOW) return low_mask(data_ + size_ - SCAN_WINDOW) >> (last_window_ + SCAN_WINDOW - size_);
     std::uint64_t mask = 0;
-    for (std::size_t at = start; at < size_; ++at) {
-      if (data_[at] <= toolframe::EOF_MARK) mask |= std::uint64_t{1} << (at - start);
+    for (std::size_t at = 0; at < size_; ++at) {
+      if (data_[at] <= toolframe::EOF_MARK) mask |= std::uint64_t{1} << at;
     }
     return mask;
   }
 
   const unsigned char* data_;
   std::size_t size_;
+  std::size_t last_window_;
+  std::uint64_t last_mask_;
   std::size_t window_ = 0;
   std::uint64_t mask_;
 };

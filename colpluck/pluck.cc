@@ -3,6 +3,7 @@
 
 #include "colpluck_text.h"
 #include "extract_line.h"
+#include "line_pass.h"
 #include "line_reader.h"
 #include "set_table.h"
 #include "toolframe/exit_status.h"

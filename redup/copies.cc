@@ -1,6 +1,8 @@
 // The copies REDUP writes: its input replayed, its text repeated.
 #include "copies.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "join_words.h"
@@ -34,9 +36,17 @@ void replay_input() {
 void write_text_copies(const char* text, std::optional<std::uint64_t> total) {
   const std::size_t size = std::strlen(text);
   if (size == 0) return;
+  // As many copies as a chunk holds, or as are wanted if fewer, laid out
+  // by doubling what is there.
   char chunk[CHUNK_SIZE];
-  const std::size_t copies = CHUNK_SIZE / size;
-  for (std::size_t copy = 0; copy < copies; ++copy) std::memcpy(chunk + copy * size, text, size);
+  const std::size_t copies = std::min<std::uint64_t>(CHUNK_SIZE / size, total.value_or(UINT64_MAX));
+  if (copies == 0) return;
+  std::memcpy(chunk, text, size);
+  for (std::size_t laid = 1; laid < copies;) {
+    const std::size_t more = std::min(laid, copies - laid);
+    std::memcpy(chunk + laid * size, chunk, more * size);
+    laid += more;
+  }
 
   // Once the output has failed for good nothing more can reach it, so an
   // endless count ends there too.

@@ -69,13 +69,18 @@ int put_raw_char_slow(unsigned char byte, Stream& stream) {
 
 int put_raw_run_slow(const unsigned char* data, std::size_t size, Stream& stream) {
   while (size > 0) {
-    // A full block (or none at all) takes the next byte the slow way: that
-    // writes the block out, or writes the byte alone.
     if (stream.next == stream.limit) {
-      if (put_raw_char_slow(*data, stream) < 0) return -1;
-      ++data;
-      --size;
-      continue;
+      // A full block goes out as the next byte arrives. A stream not yet
+      // settled, failed or without a block takes the byte the single-byte
+      // way: that settles it, refuses the byte, or writes it alone.
+      if (stream.buffer_settled && stream.block != nullptr && !stream.write_error) {
+        if (!write_pending(stream)) return -1;
+      } else {
+        if (put_raw_char_slow(*data, stream) < 0) return -1;
+        ++data;
+        --size;
+        continue;
+      }
     }
     const std::size_t count = std::min(size, static_cast<std::size_t>(stream.limit - stream.next));
     std::memcpy(stream.next, data, count);

@@ -61,13 +61,41 @@ int put_raw_run_slow(const unsigned char* data, std::size_t size, Stream& stream
 int get_raw_char_slow(Stream& stream);
 void refill_input(Stream& stream);
 
+// Copies size bytes between two areas that do not overlap. The short runs
+// a tool writes most (a column, a line) go as fixed-size copies from both
+// ends, without a library call.
+inline void copy_run(unsigned char* to, const unsigned char* from, std::size_t size) {
+  const auto copy16 = [&](std::size_t at) { std::memcpy(to + at, from + at, 16); };
+  if (size > 128) {
+    std::memcpy(to, from, size);
+  } else if (size >= 16) {
+    copy16(0);
+    copy16(size - 16);
+    if (size > 32) {
+      copy16(16);
+      copy16(size - 32);
+    }
+    if (size > 64) {
+      copy16(32);
+      copy16(48);
+      copy16(size - 64);
+      copy16(size - 48);
+    }
+  } else if (size >= 4) {
+    const std::size_t half = size >= 8 ? 8 : 4;
+    std::memcpy(to, from, half);
+    std::memcpy(to + size - half, from + size - half, half);
+  } else {
+    for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
+  }
+}
 }  // namespace detail
 
 /// Writes the low 8 bits of c unchanged. Returns the byte (0 to 255), or -1
 /// when the stream has failed or fails now.
 inline int put_raw_char(int c, Stream& stream) {
   const auto byte = static_cast<unsigned char>(c);
-  if (stream.next != stream.limit) {
+  if (stream.next != stream.limit) [[likely]] {
     *stream.next++ = byte;
     return byte;
   }
@@ -86,28 +114,12 @@ inline int put_text_char(int c, Stream& stream) {
 /// byte fails; the bytes after it are then dropped, as the failure would
 /// drop them anyway.
 inline int put_raw_run(const unsigned char* data, std::size_t size, Stream& stream) {
-  if (size <= static_cast<std::size_t>(stream.limit - stream.next)) {
-    if (size > 0) std::memcpy(stream.next, data, size);
+  if (size <= static_cast<std::size_t>(stream.limit - stream.next)) [[likely]] {
+    detail::copy_run(stream.next, data, size);
     stream.next += size;
     return 0;
   }
   return detail::put_raw_run_slow(data, size, stream);
-}
-
-/// put_text_char('\n') count times: each line break as CR LF. Returns 0,
-/// or -1 once a break fails.
-inline int put_line_breaks(int count, Stream& stream) {
-  if (count > 0 && static_cast<std::size_t>(count) <= static_cast<std::size_t>(stream.limit - stream.next) / 2) {
-    for (unsigned char* const end = stream.next + 2 * count; stream.next != end; stream.next += 2) {
-      stream.next[0] = '\r';
-      stream.next[1] = '\n';
-    }
-    return 0;
-  }
-  for (int written = 0; written < count; ++written) {
-    if (put_text_char('\n', stream) < 0) return -1;
-  }
-  return 0;
 }
 
 /// put_text_char for each of size characters, the runs between line feeds
