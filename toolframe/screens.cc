@@ -9,8 +9,9 @@ namespace toolframe {
 
 namespace {
 
-// Pieces 1 to 19 of the information screen. The tool's order code follows
-// piece 19 on the same line, then INFO_ADDRESS_END ends that line.
+// The information screen up to the mailing address, which the last piece
+// begins: the tool's order code follows it on the same line, with no blank
+// on either side, and INFO_ADDRESS_END ends that line.
 constexpr const char* INFO_PIECES[] = {
     "\n\t\t   P R O G R A M    I N F O R M A T I O N\n",
     "This program is one of the Glimmerdale Batch Kit from Tallowquay Software.\n",

@@ -1,24 +1,82 @@
 // What both tools must do alike, whatever their arguments.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "expected_text.h"
 #include "rows.h"
 #include "support/process_runner.h"
 
 namespace {
 
+using test_support::InputKind;
+using test_support::OutputKind;
+using test_support::Result;
+
 struct Tool {
   const char* name;
   const char* program;
+  const char* order_code;
   /// A command line that reads standard input.
   std::vector<std::string> reading_arguments;
+  /// Runs that write far more than a reader takes, endlessly or nearly.
+  std::vector<std::pair<std::vector<std::string>, test_support::Input>> long_runs;
 };
 
-class BothTools : public ::testing::TestWithParam<Tool> {};
+class BothTools : public ::testing::TestWithParam<Tool> {
+ protected:
+  static Result run(std::vector<std::string> arguments, test_support::Input input = {},
+                    test_support::Output output = {}) {
+    return test_support::run(rows::invocation(GetParam().program, std::move(arguments), std::move(input), output));
+  }
+};
+
+// The first argument alone decides, before anything else is looked at: the
+// input here cannot even be read.
+TEST_P(BothTools, InformationScreenWhateverFollows) {
+  const Result first = run({"??"}, rows::of_kind(InputKind::Directory));
+  EXPECT_EQ(first.status, 10);
+  EXPECT_EQ(first.err, "");
+  expected_text::check_info_screen(first.out, GetParam().order_code);
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"???"}, {"??x", "1"}, {"??", "0", "junk"}}) {
+    const Result again = run(arguments, rows::of_kind(InputKind::Directory));
+    EXPECT_EQ(again.status, 10) << arguments[0];
+    EXPECT_EQ(again.out, first.out) << arguments[0];
+  }
+}
+
+TEST_P(BothTools, InformationScreenEndsWithTenOnAFullDiskAndIsTheSameOnATerminal) {
+  const Result full = run({"??"}, {}, {OutputKind::FullDevice});
+  EXPECT_EQ(full.status, 10);
+  EXPECT_EQ(full.err, "");
+  const Result on_file = run({"??"});
+  const Result on_terminal = run({"??"}, {}, {OutputKind::Terminal});
+  EXPECT_EQ(on_terminal.status, 10);
+  EXPECT_EQ(test_support::escaped(on_terminal.out), test_support::escaped(on_file.out));
+}
+
+// The reader of the output goes away; the run must end at once by the
+// broken pipe, even when the caller started the tool with it ignored.
+TEST_P(BothTools, AReaderThatLeavesEndsTheRun) {
+  for (const bool ignored_by_caller : {false, true}) {
+    for (const auto& [arguments, input] : GetParam().long_runs) {
+      test_support::Invocation request = rows::invocation(GetParam().program, arguments, input, {OutputKind::Pipe, 10});
+      request.ignore_broken_pipe = ignored_by_caller;
+      request.timeout_seconds = 10;
+      const Result result = test_support::run(request);
+      EXPECT_FALSE(result.timed_out);
+      EXPECT_EQ(result.signal, SIGPIPE) << arguments.size() << " arguments";
+      EXPECT_LT(result.seconds, 1.0);
+      EXPECT_EQ(result.out.size(), 10u);
+    }
+  }
+}
 
 // Opened for reading and writing (the shell's <>), the input stays as it was:
 // what was read is never written back.
@@ -28,15 +86,18 @@ TEST_P(BothTools, AnInputOpenForWritingIsLeftAlone) {
   test_support::Invocation request = rows::invocation(GetParam().program, GetParam().reading_arguments, rows::file(""));
   request.input.path = scratch.write_file("input", contents);
   request.input.writable = true;
-  const test_support::Result result = test_support::run(request);
+  const Result result = test_support::run(request);
   EXPECT_EQ(result.status, 0);
   std::ifstream input(request.input.path, std::ios::binary);
   const std::string after((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
   EXPECT_EQ(test_support::escaped(after), test_support::escaped(contents));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, BothTools,
-                         ::testing::Values(Tool{"Redup", REDUP_PATH, {"2"}}, Tool{"Colpluck", COLPLUCK_PATH, {"1", "1"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tools, BothTools,
+    ::testing::Values(Tool{"Redup", REDUP_PATH, "RD", {"2"}, {{{"1e400", "x"}, {}}, {{"1e400"}, rows::file("abc")}}},
+                      Tool{"Colpluck", COLPLUCK_PATH, "CP", {"1", "1"},
+                           {{{"1", "9", "*", "1"}, rows::file(rows::times(200000, "abcdefgh\n"))}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

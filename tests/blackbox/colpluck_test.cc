@@ -2,7 +2,6 @@
 // on the standard handles, and the exact bytes and status expected.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -154,19 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
             {"1", "2", "*", "1"}, file("abc\r\n"), Output{OutputKind::Pipe}, "ab\r\n", "", 0}),
     rows::RowName());
 
-TEST(ColpluckScreens, InformationScreenWhateverFollows) {
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"??"}, {"???", "0", "0"}, {"??x", "1"}}) {
-    const Result result = test_support::run(colpluck_run(arguments, UNREADABLE));
-    EXPECT_EQ(result.status, 10) << arguments[0];
-    EXPECT_EQ(result.err, "") << arguments[0];
-    expected_text::check_info_screen(result.out, "CP");
-  }
-  const Result full = test_support::run(colpluck_run({"??"}, {}, {OutputKind::FullDevice}));
-  EXPECT_EQ(full.status, 10);
-  EXPECT_EQ(full.err, "");
-}
-
 // A failed write does not stop the pass: the whole input is still read,
 // then the failure is reported once.
 TEST(ColpluckFullDisk, TheWholeInputIsReadBeforeTheReport) {
@@ -202,19 +188,6 @@ TEST(ColpluckLongLine, AHundredMegabyteLineInPieces) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out.size(), expected.size());
   EXPECT_TRUE(result.out == expected) << "the pieces' selections differ";
-}
-
-TEST(ColpluckBrokenPipe, AReaderThatLeavesEndsTheRun) {
-  for (const bool ignored_by_caller : {false, true}) {
-    Invocation request = colpluck_run({"1", "9", "*", "1"}, file(times(200000, "abcdefgh\n")), {OutputKind::Pipe, 10});
-    request.ignore_broken_pipe = ignored_by_caller;
-    request.timeout_seconds = 10;
-    const Result result = test_support::run(request);
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.signal, SIGPIPE);
-    EXPECT_LT(result.seconds, 1.0);
-    EXPECT_EQ(result.out.size(), 10u);
-  }
 }
 
 TEST(ColpluckClosedErrorOutput, StatusesDoNotDependOnStandardError) {

@@ -24,8 +24,7 @@ std::size_t columns(const std::string& line) {
   return column;
 }
 
-}  // namespace
-
+// Every line feed of text as CR LF.
 std::string crlf(const std::string& text) {
   std::string converted;
   for (char c : text) {
@@ -34,6 +33,8 @@ std::string crlf(const std::string& text) {
   }
   return converted;
 }
+
+}  // namespace
 
 std::string redup_usage() {
   return crlf(std::string(VERSION_PIECE) +

@@ -5,9 +5,6 @@
 
 namespace expected_text {
 
-/// Every line feed of text as CR LF.
-std::string crlf(const std::string& text);
-
 /// Each tool's whole usage block, as written to standard error.
 std::string redup_usage();
 std::string colpluck_usage();

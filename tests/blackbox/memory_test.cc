@@ -74,4 +74,52 @@ TEST(Memory, ColpluckOverOneLongLineInFixedMemory) {
   expect_fixed_memory({COLPLUCK_PATH, "29990", "20", "*", "1"}, write_gib_of(scratch, "0123456789abcdef"));
 }
 
+// Too little address space for the tools: under every limit a tool either
+// runs as usual, is refused by the loader, or ends with "Too many args."
+// and 200 when the argument vector cannot be had; never a signal or a core.
+TEST(Memory, LittleAddressSpaceNeverEndsInASignal) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string out;
+  };
+  std::vector<std::string> words{"2"};
+  for (int word = 0; word < 900; ++word) words.push_back("w");
+  std::string joined = "w";
+  for (int word = 1; word < 900; ++word) joined += " w";
+  std::vector<std::string> pairs;
+  for (int pair = 0; pair < 500; ++pair) pairs.insert(pairs.end(), {"1", "1"});
+  const std::vector<Case> cases{{REDUP_PATH, words, "", joined + joined + "\r\n"},
+                                {COLPLUCK_PATH, pairs, "abc\n", std::string(500, 'a')}};
+  for (const Case& tool : cases) {
+    int ran = 0;
+    int refused = 0;
+    for (long limit = 2000; limit <= 14000; limit += 100) {
+      test_support::Invocation request;
+      request.program = tool.program;
+      request.arguments = tool.arguments;
+      request.input.kind = test_support::InputKind::Pipe;
+      request.input.bytes = tool.input;
+      request.address_space_kib = limit;
+      const test_support::Result result = test_support::run(request);
+      ASSERT_EQ(result.signal, 0) << tool.program << " under " << limit << " KiB";
+      if (result.status == 0) {
+        EXPECT_EQ(result.out, tool.out) << limit;
+        ++ran;
+      } else if (result.status == 200) {
+        EXPECT_EQ(result.err, "Too many args.") << limit;
+        EXPECT_EQ(result.out, "") << limit;
+        ++refused;
+      } else {
+        EXPECT_EQ(result.status, 127) << limit << ": " << result.err;
+        EXPECT_NE(result.err.find("error while loading shared libraries"), std::string::npos) << result.err;
+      }
+    }
+    std::printf("%s: ran under %d limits, too many args under %d\n",
+                std::filesystem::path(tool.program).filename().c_str(), ran, refused);
+    EXPECT_GT(ran, 0) << "the largest limits leave room to run";
+  }
+}
+
 }  // namespace

@@ -2,7 +2,6 @@
 // the standard handles, and the exact bytes and status expected.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -164,32 +163,6 @@ Result run_redup(std::vector<std::string> arguments, Output output = {}) {
   return test_support::run(redup_run(std::move(arguments), {}, output));
 }
 
-TEST(RedupScreens, InformationScreenWhateverFollows) {
-  const Result first = run_redup({"??"});
-  EXPECT_EQ(first.status, 10);
-  EXPECT_EQ(first.err, "");
-  expected_text::check_info_screen(first.out, "RD");
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"???"}, {"??x"}, {"??", "0", "junk"}}) {
-    const Result again = run_redup(arguments);
-    EXPECT_EQ(again.status, 10) << arguments[0];
-    EXPECT_EQ(again.out, first.out) << arguments[0];
-  }
-}
-
-TEST(RedupScreens, InformationScreenEndsWithTenOnAFullDisk) {
-  const Result result = run_redup({"??"}, {OutputKind::FullDevice});
-  EXPECT_EQ(result.status, 10);
-  EXPECT_EQ(result.err, "");
-}
-
-TEST(RedupScreens, InformationScreenOnATerminal) {
-  const Result on_file = run_redup({"??"});
-  const Result on_terminal = run_redup({"??"}, {OutputKind::Terminal});
-  EXPECT_EQ(on_terminal.status, 10);
-  EXPECT_EQ(escaped(on_terminal.out), escaped(on_file.out));
-}
-
 TEST(RedupArguments, PastTheCapTheToolNeverRuns) {
   std::vector<std::string> words(16384, "w");
   const Result refused = run_redup(words);
@@ -211,6 +184,26 @@ TEST(RedupFullDisk, DiskFillingDuringTheRunIsReported) {
   rows::expect_disk_fill_reported(redup_run({"1000", "abc"}), times(1000, "abc"), 1500, WRITE_FAILURE);
 }
 
+// Once the output has failed for good nothing more can reach it, so even an
+// endless count ends there, with the report, instead of running forever.
+TEST(RedupFullDisk, EndlessCountEndsOnceTheOutputHasFailed) {
+  const std::vector<Invocation> requests{
+      redup_run({"1e400", "x"}, {}, {OutputKind::FullDevice}),
+      redup_run({"1e15", "abc"}, {}, {OutputKind::FullDevice}),
+      redup_run({"1e400"}, file(times(300, "line\r\n")), {OutputKind::FullDevice}),
+      redup_run({"1e400"}, of_kind(InputKind::Terminal), {OutputKind::FullDevice}),
+      redup_run({"1e400", "x"}, {}, {OutputKind::Closed}),
+  };
+  for (Invocation request : requests) {
+    request.timeout_seconds = 5;
+    const Result result = test_support::run(request);
+    EXPECT_FALSE(result.timed_out) << request.arguments[0];
+    EXPECT_EQ(result.status, 1) << request.arguments[0];
+    EXPECT_EQ(escaped(result.err), escaped(WRITE_FAILURE)) << request.arguments[0];
+    EXPECT_LT(result.seconds, 1.0) << request.arguments[0];
+  }
+}
+
 // Messages to standard error are never checked: without it the statuses
 // stay what they would have been.
 TEST(RedupClosedErrorOutput, StatusesDoNotDependOnStandardError) {
@@ -220,24 +213,6 @@ TEST(RedupClosedErrorOutput, StatusesDoNotDependOnStandardError) {
       {redup_run({"2"}, of_kind(InputKind::Directory)), 1},
       {redup_run({"2", "x"}), 0},
   });
-}
-
-// The reader of the output goes away; the endless count must end at once,
-// even when the caller started the tool with broken pipes ignored.
-TEST(RedupBrokenPipe, EndlessCountEndsBySigpipe) {
-  for (const bool ignored_by_caller : {false, true}) {
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"1e400", "x"}, {"1e400"}}) {
-      Invocation request = redup_run(arguments, file("abc"), {OutputKind::Pipe, 10});
-      request.ignore_broken_pipe = ignored_by_caller;
-      request.timeout_seconds = 10;
-      const Result result = test_support::run(request);
-      EXPECT_FALSE(result.timed_out);
-      EXPECT_EQ(result.signal, SIGPIPE) << arguments.size() << " arguments";
-      EXPECT_LT(result.seconds, 1.0);
-      EXPECT_EQ(result.out.size(), 10u);
-    }
-  }
 }
 
 }  // namespace

@@ -140,58 +140,72 @@ std::string ScratchDirectory::write_file(const std::string& name, std::string_vi
   return file;
 }
 
-Result run(const Invocation& request) {
-  std::signal(SIGPIPE, SIG_IGN);  // the runner's own writes to a pipe the tool left
-  ScratchDirectory scratch;
-  int child_fd[3] = {-1, -1, -1};
-  int input_writer = -1;   // pipe to the tool's handle 0
-  int output_reader = -1;  // pipe or terminal from the tool's handle 1
-  int input_master = -1;   // terminal behind handle 0
-  int output_file = -1;
+namespace {
 
+// The tool's three handles, and the runner's ends of them.
+struct Handles {
+  int child[3] = {-1, -1, -1};
+  int input_writer = -1;   // pipe to the tool's handle 0
+  int input_master = -1;   // terminal behind handle 0
+  int input_file = -1;     // a file input, whose read position the runner reports
+  int output_reader = -1;  // pipe or terminal from the tool's handle 1
+  int output_file = -1;
+  int error_file = -1;
+};
+
+void open_input(const Invocation& request, const ScratchDirectory& scratch, Handles& handles) {
+  int& input = handles.child[0];
   switch (request.input.kind) {
     case InputKind::File: {
       const std::string path =
           request.input.path.empty() ? scratch.write_file("stdin", request.input.bytes) : request.input.path;
-      child_fd[0] = open_high(path.c_str(), request.input.writable ? O_RDWR : O_RDONLY);
-      checked(static_cast<int>(::lseek(child_fd[0], request.input.offset, SEEK_SET)), "lseek");
+      input = open_high(path.c_str(), request.input.writable ? O_RDWR : O_RDONLY);
+      checked(static_cast<int>(::lseek(input, request.input.offset, SEEK_SET)), "lseek");
+      // It stays open here: its read position is shared with the tool.
+      handles.input_file = input;
       break;
     }
     case InputKind::Pipe: {
       int ends[2];
       checked(::pipe(ends), "pipe");
-      child_fd[0] = make_high(ends[0]);
-      input_writer = make_high(ends[1]);
-      ::fcntl(input_writer, F_SETFL, O_NONBLOCK);
+      input = make_high(ends[0]);
+      handles.input_writer = make_high(ends[1]);
+      ::fcntl(handles.input_writer, F_SETFL, O_NONBLOCK);
       break;
     }
-    case InputKind::NullDevice: child_fd[0] = open_high("/dev/null", O_RDONLY); break;
-    case InputKind::Directory: child_fd[0] = open_high(scratch.path().c_str(), O_RDONLY | O_DIRECTORY); break;
-    case InputKind::Terminal: open_terminal(input_master, child_fd[0], true); break;
+    case InputKind::NullDevice: input = open_high("/dev/null", O_RDONLY); break;
+    case InputKind::Directory: input = open_high(scratch.path().c_str(), O_RDONLY | O_DIRECTORY); break;
+    case InputKind::Terminal: open_terminal(handles.input_master, input, true); break;
     case InputKind::Closed: break;
   }
+}
 
+void open_outputs(const Invocation& request, const ScratchDirectory& scratch, Handles& handles) {
+  int& output = handles.child[1];
   switch (request.output.kind) {
     case OutputKind::File:
-      output_file = open_high((scratch.path() + "/stdout").c_str(), O_RDWR | O_CREAT | O_TRUNC);
-      child_fd[1] = output_file;
+      handles.output_file = open_high((scratch.path() + "/stdout").c_str(), O_RDWR | O_CREAT | O_TRUNC);
+      output = handles.output_file;
       break;
     case OutputKind::Pipe: {
       int ends[2];
       checked(::pipe(ends), "pipe");
-      output_reader = make_high(ends[0]);
-      child_fd[1] = make_high(ends[1]);
-      ::fcntl(output_reader, F_SETFL, O_NONBLOCK);
+      handles.output_reader = make_high(ends[0]);
+      output = make_high(ends[1]);
+      ::fcntl(handles.output_reader, F_SETFL, O_NONBLOCK);
       break;
     }
-    case OutputKind::NullDevice: child_fd[1] = open_high("/dev/null", O_WRONLY); break;
-    case OutputKind::FullDevice: child_fd[1] = open_high("/dev/full", O_WRONLY); break;
-    case OutputKind::Terminal: open_terminal(output_reader, child_fd[1], false); break;
+    case OutputKind::NullDevice: output = open_high("/dev/null", O_WRONLY); break;
+    case OutputKind::FullDevice: output = open_high("/dev/full", O_WRONLY); break;
+    case OutputKind::Terminal: open_terminal(handles.output_reader, output, false); break;
     case OutputKind::Closed: break;
   }
-  const int error_file = open_high((scratch.path() + "/stderr").c_str(), O_RDWR | O_CREAT | O_TRUNC);
-  if (!request.close_error_output) child_fd[2] = error_file;
+  handles.error_file = open_high((scratch.path() + "/stderr").c_str(), O_RDWR | O_CREAT | O_TRUNC);
+  if (!request.close_error_output) handles.child[2] = handles.error_file;
+}
 
+// Starts the tool on its handles and closes the runner's copies of them.
+pid_t start(const Invocation& request, Handles& handles) {
   std::vector<std::string> words{request.program};
   words.insert(words.end(), request.arguments.begin(), request.arguments.end());
   std::vector<char*> argv;
@@ -202,7 +216,6 @@ Result run(const Invocation& request) {
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  const double started = now_seconds();
   const pid_t pid = checked(::fork(), "fork");
   if (pid == 0) {
     std::signal(SIGPIPE, request.ignore_broken_pipe ? SIG_IGN : SIG_DFL);
@@ -212,9 +225,14 @@ Result run(const Invocation& request) {
                          static_cast<rlim_t>(request.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (request.address_space_kib > 0) {
+      const rlimit limit{static_cast<rlim_t>(request.address_space_kib) * 1024,
+                         static_cast<rlim_t>(request.address_space_kib) * 1024};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     for (int target = 0; target < 3; ++target) {
-      if (child_fd[target] >= 0) {
-        ::dup2(child_fd[target], target);
+      if (handles.child[target] >= 0) {
+        ::dup2(handles.child[target], target);
       } else {
         ::close(target);
       }
@@ -222,28 +240,30 @@ Result run(const Invocation& request) {
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
-  // A file input stays open here: its read position is shared with the tool.
-  const int input_file = request.input.kind == InputKind::File ? child_fd[0] : -1;
-  for (int fd : child_fd) {
-    if (fd >= 0 && fd != output_file && fd != error_file && fd != input_file) ::close(fd);
+  for (int fd : handles.child) {
+    if (fd >= 0 && fd != handles.output_file && fd != handles.error_file && fd != handles.input_file) ::close(fd);
   }
+  return pid;
+}
 
+// Feeds the input, reads a pipe or terminal output, and waits for the tool
+// (or kills it at the timeout). Returns the wait status.
+int pump(const Invocation& request, pid_t pid, double started, Handles& handles, Result& result) {
   // Typed at the terminal as the tool starts; a few lines fit its buffer.
-  if (input_master >= 0 && !request.input.bytes.empty()) {
-    checked(static_cast<int>(::write(input_master, request.input.bytes.data(), request.input.bytes.size())),
+  if (handles.input_master >= 0 && !request.input.bytes.empty()) {
+    checked(static_cast<int>(::write(handles.input_master, request.input.bytes.data(), request.input.bytes.size())),
             "write terminal");
   }
-
-  Result result;
-  std::size_t input_done = 0;
-  bool output_open = output_reader >= 0;
-  bool exited = false;
-  int wait_status = 0;
-  rusage usage{};
+  int& input_writer = handles.input_writer;
+  int& output_reader = handles.output_reader;
   if (input_writer >= 0 && request.input.bytes.empty()) {
     ::close(input_writer);
     input_writer = -1;
   }
+  std::size_t input_done = 0;
+  bool output_open = output_reader >= 0;
+  bool exited = false;
+  int wait_status = 0;
   while (!exited || output_open) {
     pollfd watched[2];
     nfds_t count = 0;
@@ -270,35 +290,53 @@ Result run(const Invocation& request) {
       output_open = false;
     }
     if (!exited) {
-      const pid_t done = ::wait4(pid, &wait_status, WNOHANG, &usage);
+      const pid_t done = ::waitpid(pid, &wait_status, WNOHANG);
       if (done == pid) {
         exited = true;
       } else if (now_seconds() - started > request.timeout_seconds) {
         ::kill(pid, SIGKILL);
         result.timed_out = true;
-        ::wait4(pid, &wait_status, 0, &usage);
+        ::waitpid(pid, &wait_status, 0);
         exited = true;
       }
     }
   }
-  result.seconds = now_seconds() - started;
-  for (int fd : {input_writer, output_reader, input_master}) {
+  return wait_status;
+}
+
+// What the tool left: its status, its files, where its input stands.
+void collect(int wait_status, Handles& handles, Result& result) {
+  for (int fd : {handles.input_writer, handles.output_reader, handles.input_master}) {
     if (fd >= 0) ::close(fd);
   }
-
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
-  result.peak_rss_kib = usage.ru_maxrss;
-  if (input_file >= 0) {
-    result.input_position = static_cast<long>(::lseek(input_file, 0, SEEK_CUR));
-    ::close(input_file);
+  if (handles.input_file >= 0) {
+    result.input_position = static_cast<long>(::lseek(handles.input_file, 0, SEEK_CUR));
+    ::close(handles.input_file);
   }
-  if (output_file >= 0) {
-    result.out = read_whole_file(output_file);
-    ::close(output_file);
+  if (handles.output_file >= 0) {
+    result.out = read_whole_file(handles.output_file);
+    ::close(handles.output_file);
   }
-  result.err = read_whole_file(error_file);
-  ::close(error_file);
+  result.err = read_whole_file(handles.error_file);
+  ::close(handles.error_file);
+}
+
+}  // namespace
+
+Result run(const Invocation& request) {
+  std::signal(SIGPIPE, SIG_IGN);  // the runner's own writes to a pipe the tool left
+  ScratchDirectory scratch;
+  Handles handles;
+  open_input(request, scratch, handles);
+  open_outputs(request, scratch, handles);
+  Result result;
+  const double started = now_seconds();
+  const pid_t pid = start(request, handles);
+  const int wait_status = pump(request, pid, started, handles, result);
+  result.seconds = now_seconds() - started;
+  collect(wait_status, handles, result);
   return result;
 }
 

@@ -58,6 +58,9 @@ struct Invocation {
   /// When not negative, the largest file the tool may write: a write that
   /// crosses it falls short and the next one fails, as on a disk that fills.
   long file_size_limit = -1;
+  /// When positive, the most address space the tool may map, in KiB, as
+  /// "ulimit -v" sets it.
+  long address_space_kib = 0;
   double timeout_seconds = 30;
 };
 
@@ -68,7 +71,6 @@ struct Result {
   int status = -1;
   int signal = 0;
   bool timed_out = false;
-  long peak_rss_kib = 0;
   double seconds = 0;
   /// File input: where the shared read position stood when the tool ended,
   /// so a test can tell how much of the input it took.

@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "colpluck/extract_line.h"
+#include "colpluck/line_pass.h"
 #include "colpluck/line_reader.h"
 #include "fake_platform.h"
 #include "redup/copies.h"
@@ -23,6 +25,7 @@ using fake_platform::state;
 
 // How the system behaves for one trial.
 struct Platform {
+  bool input_is_terminal = false;
   bool output_is_terminal = false;
   bool refuse_memory = false;
   long writes_before_failure = -1;  // none when negative
@@ -49,6 +52,7 @@ class BulkPaths : public ::testing::Test {
   static Trace traced(const Platform& platform, const std::string& input, const std::function<void()>& body) {
     fake_platform::reset();
     colpluck::input_ended = false;
+    if (platform.input_is_terminal) state().terminals.insert(0);
     if (platform.output_is_terminal) state().terminals.insert(1);
     state().refuse_memory = platform.refuse_memory;
     if (platform.writes_before_failure >= 0) {
@@ -77,6 +81,7 @@ class BulkPaths : public ::testing::Test {
       case 2: platform.writes_before_failure = static_cast<long>(pick(6)); break;
       default: break;
     }
+    platform.input_is_terminal = pick(8) == 0;
     if (pick(2) == 0) platform.read_chunk = 1 + pick(1500);
     if (pick(4) == 0) platform.read_failure_at = static_cast<long>(pick(4000));
     platform.refuse_seek = pick(3) == 0;
@@ -96,6 +101,24 @@ class BulkPaths : public ::testing::Test {
       byte = roll < rate ? special[roll % 4] : static_cast<char>(pick(256));
     }
     return bytes;
+  }
+
+  // Lines of text about size bytes long, ended by LF or CR LF, some long
+  // enough to run over blocks and pieces, with now and then a NUL, a lone
+  // CR, and at most one 26 near the end.
+  std::string random_lines(std::size_t size) {
+    std::string text;
+    const std::size_t longest = pick(3) == 0 ? 3000 : 120;
+    while (text.size() < size) {
+      for (std::size_t length = pick(longest); length > 0; --length) {
+        const std::size_t roll = pick(200);
+        text += roll == 0 ? '\0' : roll == 1 ? '\r' : static_cast<char>('a' + pick(26));
+      }
+      text += pick(2) == 0 ? "\r\n" : "\n";
+    }
+    if (pick(5) == 0) text.insert(text.size() - pick(std::min<std::size_t>(text.size(), 50)), 1, '\x1a');
+    if (pick(4) == 0) text.resize(text.size() - pick(3));
+    return text;
   }
 
   std::size_t pick(std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random_); }
@@ -155,65 +178,80 @@ TEST_F(BulkPaths, TextRunsWriteAsTextCharactersDo) {
   }
 }
 
-// The reader as one byte at a time: the algorithm read_line keeps.
-char* read_line_bytewise(char* buffer, int max, toolframe::Stream& stream) {
-  if (colpluck::input_ended) {
-    buffer[0] = '\0';
-    return nullptr;
-  }
-  int count = 0;
-  bool input_stopped = false;
-  while (count < max) {
-    const int byte = toolframe::get_raw_char(stream);
-    if (byte < 0 || byte == toolframe::EOF_MARK) {
-      input_stopped = true;
-      break;
-    }
-    buffer[count] = static_cast<char>(byte);
-    if (byte == '\n') {
-      if (count > 0 && buffer[count - 1] == '\r') {
-        buffer[count - 1] = '\n';
-      } else {
-        ++count;
-      }
-      break;
-    }
-    ++count;
-  }
-  buffer[count] = '\0';
-  if (!input_stopped) return buffer;
-  if (stream.read_error || count == 0) return nullptr;
-  colpluck::input_ended = true;
-  return buffer;
-}
-
-TEST_F(BulkPaths, LineReaderReadsAsByteByByteDoes) {
-  using Reader = char* (*)(char*, int, toolframe::Stream&);
+// The pass against read_line and cut_line_feed called until nothing comes
+// back: the same texts, the same reads, and the stream left where read_line
+// leaves it.
+TEST_F(BulkPaths, ThePassReadsAsReadLineDoes) {
   for (int trial = 0; trial < TRIALS; ++trial) {
     const Platform platform = random_platform();
-    const std::string input = random_bytes(pick(5000));
-    const int max = pick(4) == 0 ? colpluck::MAX_LINE : static_cast<int>(1 + pick(60));
-    // Every call's whole buffer, whether it returned, and the end state.
-    const auto run_reader = [&](Reader reader, std::vector<std::string>& calls) {
+    // Long lines now and then, so that texts run over several blocks and
+    // are cut at max.
+    const std::string input = pick(2) == 0 ? random_lines(pick(20000)) : random_bytes(pick(5000));
+    const int max = pick(4) == 0 ? colpluck::MAX_LINE : static_cast<int>(1 + pick(pick(2) == 0 ? 60 : 3000));
+    std::vector<char> buffer(static_cast<std::size_t>(max) + 1);
+    // The texts, then what is left in the stream and its flags.
+    const auto run_pass = [&](const std::function<void(std::vector<std::string>&)>& pass,
+                              std::vector<std::string>& texts) {
       return traced(platform, input, [&] {
-        std::vector<char> buffer(static_cast<std::size_t>(max) + 1);
-        for (;;) {
-          std::fill(buffer.begin(), buffer.end(), '#');
-          const bool returned = reader(buffer.data(), max, toolframe::stdin) != nullptr;
-          std::string call(1, returned ? '+' : '-');
-          call.append(buffer.begin(), buffer.end());
-          calls.push_back(std::move(call));
-          if (!returned) break;
-        }
-        calls.push_back(colpluck::input_ended ? "ended" : "open");
-        calls.push_back(toolframe::stdin.read_error ? "read error" : "no read error");
+        pass(texts);
+        texts.push_back(colpluck::input_ended ? "ended" : "open");
+        texts.push_back(toolframe::stdin.read_error ? "read error" : "no read error");
+        std::string rest;
+        for (int byte; (byte = toolframe::get_raw_char(toolframe::stdin)) >= 0;) rest += static_cast<char>(byte);
+        texts.push_back("rest " + rest);
       });
     };
-    std::vector<std::string> plain_calls;
-    std::vector<std::string> bulk_calls;
-    const Trace plain = run_reader(read_line_bytewise, plain_calls);
-    const Trace bulk = run_reader(colpluck::read_line, bulk_calls);
-    ASSERT_EQ(bulk_calls, plain_calls) << "trial " << trial;
+    std::vector<std::string> plain_texts;
+    std::vector<std::string> pass_texts;
+    const Trace plain = run_pass(
+        [&](std::vector<std::string>& texts) {
+          while (colpluck::read_line(buffer.data(), max, toolframe::stdin) != nullptr) {
+            texts.emplace_back(buffer.data(), static_cast<std::size_t>(colpluck::cut_line_feed(buffer.data())));
+          }
+        },
+        plain_texts);
+    const Trace pass = run_pass(
+        [&](std::vector<std::string>& texts) {
+          colpluck::for_each_line(buffer.data(), max, toolframe::stdin, [&](const colpluck::LineColumns& columns) {
+            texts.emplace_back(columns.bytes, static_cast<std::size_t>(columns.length));
+          });
+        },
+        pass_texts);
+    ASSERT_EQ(pass_texts, plain_texts) << "trial " << trial << ", max " << max;
+    ASSERT_EQ(pass, plain) << "trial " << trial;
+  }
+}
+
+// One line's extraction against the text writes of each selected byte and
+// each line break, one character at a time.
+TEST_F(BulkPaths, ExtractionWritesAsTextCharactersDo) {
+  for (int trial = 0; trial < TRIALS; ++trial) {
+    const Platform platform = random_platform();
+    std::string line = random_bytes(pick(3) == 0 ? pick(30001) : pick(200));
+    std::replace(line.begin(), line.end(), '\n', 'n');
+    const int length = static_cast<int>(line.size());
+    colpluck::SetTable table;
+    const std::size_t sets = 1 + (pick(20) == 0 ? pick(colpluck::MAX_SETS) : pick(6));
+    for (std::size_t index = 0; index < sets; ++index) {
+      const bool asterisk = pick(4) == 0;
+      const int reach = pick(3) == 0 ? colpluck::MAX_COLUMN : std::min(length + 10, colpluck::MAX_COLUMN);
+      table[index] = {static_cast<std::int16_t>(asterisk ? 0 : 1 + pick(static_cast<std::size_t>(reach))),
+                      static_cast<std::int16_t>(1 + pick(asterisk ? 3 : static_cast<std::size_t>(reach)))};
+    }
+    table[sets].length = 0;
+    const Trace plain = traced(platform, "", [&] {
+      for (const colpluck::ExtractSet* set = table.data(); set->length != 0; ++set) {
+        for (int column = set->position; column < set->position + set->length; ++column) {
+          if (set->position == 0) {
+            toolframe::put_text_char('\n', toolframe::stdout);
+          } else if (column <= length) {
+            toolframe::put_text_char(static_cast<unsigned char>(line[static_cast<std::size_t>(column - 1)]),
+                                     toolframe::stdout);
+          }
+        }
+      }
+    });
+    const Trace bulk = traced(platform, "", [&] { colpluck::extract_line(line.data(), length, table); });
     ASSERT_EQ(bulk, plain) << "trial " << trial;
   }
 }
@@ -254,6 +292,20 @@ TEST_F(BulkPaths, TextCopiesWriteAsRepeatedTextDoes) {
     });
     const Trace bulk = traced(platform, "", [&] { redup::write_text_copies(text.c_str(), total); });
     ASSERT_EQ(bulk, plain) << "trial " << trial << ", " << total << " copies of " << text.size();
+  }
+}
+
+// Once the output has failed, an endless count ends: the system saw what a
+// count just long enough to reach the failure shows it.
+TEST_F(BulkPaths, EndlessTextCopiesEndOnceTheOutputHasFailed) {
+  for (const long writes : {0L, 1L, 3L}) {
+    Platform platform;
+    platform.writes_before_failure = writes;
+    const Trace plain = traced(platform, "", [&] {
+      for (int copy = 0; copy < 5000; ++copy) toolframe::put_text("abc\n", toolframe::stdout);
+    });
+    const Trace endless = traced(platform, "", [&] { redup::write_text_copies("abc\n", std::nullopt); });
+    EXPECT_EQ(endless, plain) << writes << " writes before the failure";
   }
 }
 

@@ -3,6 +3,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "redup/count.h"
@@ -83,6 +87,59 @@ TEST(LowerCountTest, LargeCountsStopMoving) {
   EXPECT_EQ(lower_count(two54), two54 - 2);
   EXPECT_EQ(lower_count(two54 - 2), two54 - 2);
   EXPECT_EQ(lower_count(HUGE_VAL), HUGE_VAL);
+}
+
+// The count's loop one decrement at a time, as a run would take it: the
+// reference for repetitions_of. Nothing for a count that a decrement no
+// longer changes.
+std::optional<std::uint64_t> repetitions_stepwise(double count) {
+  std::uint64_t runs = 0;
+  for (; count > 0.0; ++runs) {
+    const double lower = lower_count(count);
+    if (lower == count) return std::nullopt;
+    count = lower;
+  }
+  return runs;
+}
+
+struct Repetitions {
+  const char* name;
+  double count;
+  std::optional<std::uint64_t> runs;
+};
+
+class RepetitionsTest : public ::testing::TestWithParam<Repetitions> {};
+
+TEST_P(RepetitionsTest, AreTheCountRoundedUpOrNoneAbove2To53) {
+  const Repetitions& row = GetParam();
+  EXPECT_EQ(redup::repetitions_of(row.count), row.runs);
+  // 2^53 decrements are too many to take one by one.
+  if (row.count < 1e6 || row.count > 9007199254740992.0) {
+    EXPECT_EQ(repetitions_stepwise(row.count), row.runs);
+  }
+}
+
+constexpr double TWO_53 = 9007199254740992.0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RepetitionsTest,
+    ::testing::Values(Repetitions{"Thousandth", 0.001, 1}, Repetitions{"TwoAndAHalf", 2.5, 3},
+                      Repetitions{"Six", 6.0, 6}, Repetitions{"SmallestNormal", DBL_MIN, 1},
+                      Repetitions{"SmallestOfAll", std::numeric_limits<double>::denorm_min(), 1},
+                      Repetitions{"Zero", 0.0, 0}, Repetitions{"Negative", -3.0, 0},
+                      Repetitions{"TwoTo53", TWO_53, 9007199254740992ULL},
+                      Repetitions{"FractionNearTwoTo51", TWO_53 / 4 + 0.5, 2251799813685249ULL},
+                      Repetitions{"TwoTo53PlusTwo", TWO_53 + 2, std::nullopt},
+                      Repetitions{"TwoTo54", 2 * TWO_53, std::nullopt}, Repetitions{"Huge", 1e300, std::nullopt},
+                      Repetitions{"Infinite", HUGE_VAL, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RepetitionsTest, RandomCountsAgreeWithTheStepwiseLoop) {
+  std::mt19937_64 random(20261230);
+  for (int trial = 0; trial < 300; ++trial) {
+    const double count = std::uniform_real_distribution<double>(-2.0, 3000.0)(random);
+    EXPECT_EQ(redup::repetitions_of(count), repetitions_stepwise(count)) << count;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // failures, terminals, and the end of a run.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "fake_platform.h"
@@ -16,6 +17,18 @@ using fake_platform::write_sizes;
 using fake_platform::written;
 using toolframe::Stream;
 
+// Runs end, which must end the process, and returns the status it ended
+// with; a return is a failure.
+int status_of(const std::function<void()>& end) {
+  try {
+    end();
+  } catch (const fake_platform::Exited& exited) {
+    return exited.status;
+  }
+  ADD_FAILURE() << "the process did not end";
+  return -1;
+}
+
 class StreamTest : public ::testing::Test {
  protected:
   void SetUp() override { fake_platform::reset(); }
@@ -29,15 +42,8 @@ class StreamTest : public ::testing::Test {
     for (std::size_t index = 0; index < size; ++index) bytes += static_cast<char>(index * 7);
     return bytes;
   }
-  // Runs finish_run and returns the status it ended with.
   static int finish() {
-    try {
-      toolframe::finish_run("<write failed>", "<read failed>");
-    } catch (const fake_platform::Exited& exited) {
-      return exited.status;
-    }
-    ADD_FAILURE() << "finish_run returned";
-    return -1;
+    return status_of([] { toolframe::finish_run("<write failed>", "<read failed>"); });
   }
 };
 
@@ -174,41 +180,45 @@ TEST_F(StreamTest, TerminalInputReadsUpTo260BytesAtATime) {
   EXPECT_EQ(state().read_sizes, (std::vector<std::size_t>{260}));
 }
 
-TEST_F(StreamTest, FinishRunCatchesOutputThatFitsOneBlock) {
-  state().writes_before_failure[1] = 0;
-  toolframe::put_text("short\n", toolframe::stdout);
-  EXPECT_EQ(finish(), toolframe::EXIT_ERROR);
-  EXPECT_EQ(written(2), "<write failed>");
-}
+struct FinishCase {
+  const char* name;
+  bool write_fails;
+  bool read_fails;
+  int status;
+  std::string out;
+  std::string err;
+};
 
-TEST_F(StreamTest, FinishRunReportsWriteThenReadFailure) {
-  state().writes_before_failure[1] = 0;
-  state().read_failure_at[0] = 0;
-  toolframe::get_raw_char(toolframe::stdin);
-  toolframe::put_raw_char('x', toolframe::stdout);
-  EXPECT_EQ(finish(), toolframe::EXIT_ERROR);
-  EXPECT_EQ(written(2), "<write failed><read failed>");
-}
+class FinishRunTest : public ::testing::TestWithParam<FinishCase> {
+ protected:
+  void SetUp() override { fake_platform::reset(); }
+  void TearDown() override { fake_platform::reset(); }
+};
 
-TEST_F(StreamTest, FinishRunReportsAFailedReadAlone) {
-  state().read_failure_at[0] = 0;
-  toolframe::get_raw_char(toolframe::stdin);
-  toolframe::put_raw_char('x', toolframe::stdout);
-  EXPECT_EQ(finish(), toolframe::EXIT_ERROR);
-  EXPECT_EQ(written(1), "x");
-  EXPECT_EQ(written(2), "<read failed>");
-}
-
-TEST_F(StreamTest, FinishRunWithEverythingWrittenIsDoneAndClosesInOrder) {
+// Output that fits one block is still caught by the final flush; a failed
+// write is reported before a failed read; the streams close in order.
+TEST_P(FinishRunTest, ReportsWhatFailedAndClosesInOrder) {
+  const FinishCase& row = GetParam();
+  if (row.write_fails) state().writes_before_failure[1] = 0;
   state().input[0] = "a";
+  if (row.read_fails) state().read_failure_at[0] = 0;
   toolframe::get_raw_char(toolframe::stdin);
   toolframe::get_raw_char(toolframe::stdin);
   toolframe::put_text("ok\n", toolframe::stdout);
-  EXPECT_EQ(finish(), toolframe::EXIT_DONE);
-  EXPECT_EQ(written(1), "ok\r\n");
-  EXPECT_EQ(written(2), "");
+  EXPECT_EQ(status_of([] { toolframe::finish_run("<write failed>", "<read failed>"); }), row.status);
+  EXPECT_EQ(written(1), row.out);
+  EXPECT_EQ(written(2), row.err);
   EXPECT_EQ(state().closed, (std::vector<int>{0, 1, 2}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FinishRunTest,
+    ::testing::Values(FinishCase{"EverythingWritten", false, false, toolframe::EXIT_DONE, "ok\r\n", ""},
+                      FinishCase{"OutputWithinOneBlockFails", true, false, toolframe::EXIT_ERROR, "", "<write failed>"},
+                      FinishCase{"ReadFailsAlone", false, true, toolframe::EXIT_ERROR, "ok\r\n", "<read failed>"},
+                      FinishCase{"WriteThenReadFailure", true, true, toolframe::EXIT_ERROR, "",
+                                 "<write failed><read failed>"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The bytes read sit in the input buffer; closing must not hand them to the
 // system as if they were output (a handle open for both would get them).
@@ -229,12 +239,23 @@ TEST_F(StreamTest, EndProcessWritesPendingOutputAndKeepsItsStatus) {
   state().writes_before_failure[2] = 0;
   toolframe::put_text("screen\n", toolframe::stdout);
   toolframe::put_text("lost\n", toolframe::stderr);
-  try {
-    toolframe::end_process(toolframe::EXIT_INFO);
-  } catch (const fake_platform::Exited& exited) {
-    EXPECT_EQ(exited.status, toolframe::EXIT_INFO);
-  }
+  EXPECT_EQ(status_of([] { toolframe::end_process(toolframe::EXIT_INFO); }), toolframe::EXIT_INFO);
   EXPECT_EQ(written(1), "screen\r\n");
+}
+
+// A flush that fails with less than a block pending fails the stream for
+// good, as a failed block write does: nothing more reaches the system.
+TEST_F(StreamTest, FailedFlushIsSticky) {
+  state().writes_before_failure[1] = 0;
+  EXPECT_EQ(toolframe::put_text("short\n", toolframe::stdout), 0);
+  EXPECT_EQ(toolframe::flush_output(toolframe::stdout), -1);
+  EXPECT_TRUE(toolframe::stdout.write_error);
+  const std::size_t attempts = state().writes.size();
+  EXPECT_EQ(toolframe::put_raw_char('x', toolframe::stdout), -1);
+  EXPECT_EQ(toolframe::put_text("abc", toolframe::stdout), -1);
+  EXPECT_EQ(toolframe::put_raw_run(reinterpret_cast<const unsigned char*>("abc"), 3, toolframe::stdout), -1);
+  EXPECT_EQ(toolframe::flush_output(toolframe::stdout), -1);
+  EXPECT_EQ(state().writes.size(), attempts) << "a failed stream reached the system again";
 }
 
 }  // namespace
