@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string before_mark = input.substr(0, mark);
 
   colpluck::input_ended = false;
-  toolframe::Stream stream{memory_file(data + 1, size - 1)};
+  toolframe::Stream stream{memory_file(data + 1, size - 1), toolframe::STREAM_INPUT};
   std::vector<char> buffer(static_cast<std::size_t>(max) + 2);
   std::size_t cursor = 0;  // how much of the input the texts account for
   for (std::size_t calls = 0;; ++calls) {
