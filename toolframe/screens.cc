@@ -15,8 +15,8 @@ namespace {
 constexpr const char* INFO_PIECES[] = {
     "\n\t\t   P R O G R A M    I N F O R M A T I O N\n",
     "This program is one of the Glimmerdale Batch Kit from Tallowquay Software.\n",
-    "You may copy and share it freely, as long as it is passed on complete and\n",
-    "unchanged, and nothing beyond the cost of the copy is charged for it.\n",
+    "It is free software under the MIT licence: you may copy it, change it and\n",
+    "pass it on, with or without changes, as the licence that comes with it says.\n",
     "It is supplied as it is, without warranty of any kind; use it at your risk.\n\n",
     "Also in the kit:  TABFOLD    turns tab characters into blanks and back\n",
     "                  PADWELL    pads or trims every line to one width\n",
@@ -36,7 +36,7 @@ constexpr const char* INFO_PIECES[] = {
 constexpr const char* INFO_ADDRESS_END = "-10, Box 17, Glimmerdale Quay\n";
 
 constexpr const char* VERSION_PIECE =
-    "\nGlimmerdale Batch Kit 1.0  (C) Tallowquay Software.  All rights reserved.\n\n";
+    "\nGlimmerdale Batch Kit 1.0  (C) 2026 Tallowquay Software.  MIT licence.\n\n";
 constexpr const char* CLOSING_START = "\nFor complete instructions, see User Guide (type \"";
 constexpr const char* CLOSING_END = " ??\")\n";
 

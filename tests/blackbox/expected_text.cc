@@ -12,7 +12,7 @@ namespace {
 // Plain characters, not a std::string: other files' constants are built
 // from it before this file's objects would be.
 constexpr char VERSION_PIECE[] =
-    "\nGlimmerdale Batch Kit 1.0  (C) Tallowquay Software.  All rights reserved.\n\n";
+    "\nGlimmerdale Batch Kit 1.0  (C) 2026 Tallowquay Software.  MIT licence.\n\n";
 
 std::string closing_line(const std::string& tool_name) {
   return "\nFor complete instructions, see User Guide (type \"" + tool_name + " ??\")\n";
