@@ -1,12 +1,15 @@
 // The argument vector, from argv and from the environment, against a plain
 // model of the splitting and of the search for the long command line.
 //
-// Input: a first byte choosing argv or the environment, then the words or
-// entries, cut at NUL bytes.
+// Input: whether the pieces are argv or the environment, then groups of a
+// kind byte and a piece: a short piece once or a few times, a long one up
+// to a hundred times (which reaches the 32767-byte budget), or, first, a
+// run of one-letter words long enough to pass the 16384-entry cap. A few
+// bytes reach both edges.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstring>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "property.h"
@@ -14,83 +17,160 @@
 
 namespace {
 
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
+// The model and the checks walk the pieces directly, with no allocation,
+// and are neither instrumented nor traced: their cost is per byte of a
+// command line that may be 32 KB, and the fuzzer learns nothing from them.
+
+// The command line as the model sees it: argv[1..] with one blank between
+// entries, or the text after the "=" of the long command line, cut at the
+// budget.
+struct ModelLine {
+  const char* const* pieces = nullptr;
+  std::size_t count = 0;
+  const char* text = nullptr;
+  std::size_t length = 0;
+};
 
 // The first entry beginning with "=" while every entry passed over, with its
 // NUL, keeps the running total under the budget; an empty entry ends the
 // search. Its text is cut to what the budget leaves.
-std::optional<std::string> model_long_command_line(const std::vector<std::string>& environment) {
+[[clang::no_sanitize("address", "undefined", "coverage")]] bool find_model_long_line(
+    const std::vector<const char*>& environment, ModelLine& line) {
   std::size_t used = 0;
-  for (const std::string& entry : environment) {
-    if (entry.empty()) return std::nullopt;
-    if (entry[0] == '=') return entry.substr(1, toolframe::LONG_COMMAND_LINE_BUDGET - used);
-    used += entry.size() + 1;
-    if (used >= toolframe::LONG_COMMAND_LINE_BUDGET) return std::nullopt;
+  for (const char* entry : environment) {
+    const std::size_t length = std::strlen(entry);
+    if (length == 0) return false;
+    if (entry[0] == '=') {
+      line.text = entry + 1;
+      line.length = std::min(length - 1, toolframe::LONG_COMMAND_LINE_BUDGET - used);
+      return true;
+    }
+    used += length + 1;
+    if (used >= toolframe::LONG_COMMAND_LINE_BUDGET) return false;
   }
-  return std::nullopt;
+  return false;
 }
 
-void check_vector(bool built, const toolframe::ArgumentVector& vector, const std::vector<std::string>& expected) {
-  if (expected.size() > toolframe::MAX_ARGUMENTS) {
+// A cursor over the model's text: of the long command line, or of argv,
+// where the end of an entry but the last is the one blank that joins it to
+// the next, and NUL ends it all.
+class ModelCursor {
+ public:
+  explicit ModelCursor(const ModelLine& line) : line_(line) {}
+
+  [[clang::no_sanitize("address", "undefined", "coverage")]] char peek() const {
+    if (line_.text != nullptr) return at_ < line_.length ? line_.text[at_] : '\0';
+    if (piece_ == line_.count) return '\0';
+    const char c = line_.pieces[piece_][at_];
+    return c != '\0' ? c : piece_ + 1 == line_.count ? '\0' : ' ';
+  }
+
+  [[clang::no_sanitize("address", "undefined", "coverage")]] void advance() {
+    if (line_.text != nullptr || line_.pieces[piece_][at_] != '\0') {
+      ++at_;
+    } else {
+      ++piece_;
+      at_ = 0;
+    }
+  }
+
+ private:
+  const ModelLine& line_;
+  std::size_t piece_ = 0;
+  std::size_t at_ = 0;
+};
+
+// Walks the model's text word by word and holds the vector to it: the
+// same words in the same order, each without a blank or tab, the null entry
+// after the last, and a refusal exactly past the cap.
+[[clang::no_sanitize("address", "undefined", "coverage")]] void check_vector(
+    bool built, const toolframe::ArgumentVector& vector, const ModelLine& line) {
+  const bool from_environment = line.text != nullptr;
+  ModelCursor cursor(line);
+  std::size_t words = from_environment ? 0 : 1;  // argv gives the empty entry 0
+  std::size_t index = from_environment ? 0 : 1;
+  if (built && !from_environment) fuzz::require(vector.entries[0][0] == '\0', "entry 0 is the empty string for argv");
+  bool same = true;
+  for (;;) {
+    char c;
+    while ((c = cursor.peek()) == ' ' || c == '\t') cursor.advance();
+    if (c == '\0') break;
+    ++words;
+    // A refused vector has nothing to compare; the count tells below.
+    const char* entry = built && words <= toolframe::MAX_ARGUMENTS ? vector.entries[index++] : nullptr;
+    if (built && entry == nullptr) fuzz::require(false, "as many entries as words");
+    std::size_t offset = 0;
+    while ((c = cursor.peek()) != ' ' && c != '\t' && c != '\0') {
+      same = same && (entry == nullptr || entry[offset++] == c);
+      cursor.advance();
+    }
+    same = same && (entry == nullptr || entry[offset] == '\0');
+  }
+  fuzz::require(same, "the words in their order, each entry one whole word");
+  if (words > toolframe::MAX_ARGUMENTS) {
     fuzz::require(!built, "more entries than the cap are refused");
     return;
   }
   fuzz::require(built, "a vector within the cap is built");
-  fuzz::require(vector.count == static_cast<int>(expected.size()), "as many entries as words");
-  fuzz::require(vector.entries[expected.size()] == nullptr, "the vector ends with its null entry");
-  for (std::size_t index = 0; index < expected.size(); ++index) {
-    fuzz::require(vector.entries[index] != nullptr && vector.entries[index] == expected[index],
-                  "the words in their order");
-    if (index == 0 && expected[0].empty()) continue;
-    fuzz::require(std::strpbrk(vector.entries[index], " \t") == nullptr && expected[index][0] != '\0',
-                  "words are never empty and hold no blank or tab");
-  }
+  fuzz::require(vector.count == static_cast<int>(words), "as many entries as words");
+  fuzz::require(vector.entries[words] == nullptr, "the vector ends with its null entry");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const bool from_environment = data[0] & 1;
-  std::vector<std::string> pieces = fuzz::split_at_nul(data + 1, size - 1);
-
-  std::vector<std::string> program_only{"tool"};
-  std::vector<std::string>& arguments = from_environment ? program_only : pieces;
-  if (!from_environment) arguments.insert(arguments.begin(), "tool");
-  std::vector<char*> argv = fuzz::pointers_to(arguments);
-  std::vector<std::string> no_entries;
-  std::vector<char*> environment = fuzz::pointers_to(from_environment ? pieces : no_entries);
-
-  std::vector<std::string> expected;
-  if (const auto line = from_environment ? model_long_command_line(pieces) : std::nullopt) {
-    expected = words_of(*line);
-  } else {
-    std::string joined;
-    for (std::size_t index = 1; index < arguments.size(); ++index) {
-      if (index > 1) joined += ' ';
-      joined += arguments[index];
+  FuzzedDataProvider input(data, size);
+  const bool from_environment = input.ConsumeBool();
+  // Each distinct piece is kept once; the vectors repeat pointers to it.
+  std::vector<std::string> distinct;
+  std::vector<std::size_t> repeats;
+  // Bytes of command line so far: a little past the budget and the cap is
+  // as far as any edge lies.
+  std::size_t total = 0;
+  constexpr std::size_t FAR_ENOUGH = 2 * toolframe::MAX_ARGUMENTS + 1000;
+  while (input.remaining_bytes() > 0 && total <= FAR_ENOUGH) {
+    const auto kind = input.ConsumeIntegral<std::uint8_t>();
+    if (kind == 0x5A && total == 0) {
+      static const std::string ONE_LETTER_WORDS = [] {
+        std::string words;
+        for (int word = 0; word < 16500; ++word) words += "w ";
+        return words;
+      }();
+      distinct.push_back(ONE_LETTER_WORDS.substr(0, 2 * input.ConsumeIntegralInRange<std::size_t>(16000, 16500)));
+      repeats.push_back(1);
+      total += distinct.back().size();
+      continue;
     }
-    expected = words_of(joined);
-    expected.insert(expected.begin(), "");
+    const bool to_the_budget = kind == 0xA5;
+    repeats.push_back(to_the_budget ? input.ConsumeIntegralInRange<std::size_t>(1, 100) : 1 + kind % 4);
+    std::string piece = input.ConsumeRandomLengthString(to_the_budget ? 600 : 64);
+    distinct.push_back(piece.substr(0, piece.find('\0')));
+    total += repeats.back() * (distinct.back().size() + 1);
+  }
+  std::vector<const char*> pieces;
+  for (std::size_t group = 0; group < distinct.size(); ++group) {
+    pieces.insert(pieces.end(), repeats[group], distinct[group].c_str());
   }
 
+  std::vector<const char*> argv{"tool"};
+  if (!from_environment) argv.insert(argv.end(), pieces.begin(), pieces.end());
+  std::vector<const char*> environment = from_environment ? pieces : std::vector<const char*>{};
+  argv.reserve(argv.size() + 1);
+  environment.reserve(environment.size() + 1);
+  ModelLine line;
+  if (!from_environment || !find_model_long_line(environment, line)) {
+    line.pieces = argv.data() + 1;
+    line.count = argv.size() - 1;
+  }
+  // Room for the null entries was reserved: the model's pointers hold.
+  argv.push_back(nullptr);
+  environment.push_back(nullptr);
+
   toolframe::ArgumentVector vector;
-  const bool built = toolframe::build_argument_vector(static_cast<int>(arguments.size()), argv.data(),
-                                                      environment.data(), vector);
-  check_vector(built, vector, expected);
+  const bool built = toolframe::build_argument_vector(static_cast<int>(argv.size() - 1),
+                                                      const_cast<char* const*>(argv.data()),
+                                                      const_cast<char* const*>(environment.data()), vector);
+  check_vector(built, vector, line);
   toolframe::release_argument_vector(vector);
   return 0;
 }

@@ -1,14 +1,18 @@
-// One line's extraction against an obviously correct model, through the
-// recording platform.
+// One line's extraction against an obviously correct model of its output,
+// and, write for write, against the per-character form, for up to 1000
+// sets, whatever the platform.
 //
-// Input: a count of sets, three bytes per set, then the line's text.
+// Input: the platform, a count of sets, three bytes per set (sets beyond
+// what the input holds repeat the first ones), then the line's text.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "colpluck/extract_line.h"
 #include "colpluck/line_reader.h"
+#include "equivalence.h"
 #include "fake_platform.h"
-#include "property.h"
+#include "references.h"
 #include "toolframe/stream.h"
 
 namespace {
@@ -30,22 +34,28 @@ std::string model_output(const std::string& line, const colpluck::SetTable& tabl
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::size_t sets = data[0] % 17;
-  if (size < 1 + sets * 3) return 0;
+  FuzzedDataProvider input(data, size);
+  const platform_trace::Platform platform = fuzz::draw_platform(input);
+  // Mostly a few sets, now and then up to the most a table holds.
+  const std::size_t sets = input.ConsumeBool() ? input.ConsumeIntegralInRange<std::size_t>(0, 16)
+                                               : input.ConsumeIntegralInRange<std::size_t>(0, colpluck::MAX_SETS);
   colpluck::SetTable table;
+  std::vector<colpluck::ExtractSet> drawn;
   for (std::size_t index = 0; index < sets; ++index) {
-    const std::uint8_t* bytes = data + 1 + index * 3;
-    // Mostly short columns, now and then up to the largest.
-    const int scale = bytes[0] & 0x80 ? colpluck::MAX_COLUMN : 48;
-    const int position = (bytes[1] | (bytes[0] & 0x7f) << 8) % (scale + 1);
-    const int length = 1 + (bytes[2] | (bytes[0] & 0x0f) << 8) % scale;
+    if (input.remaining_bytes() < 3 || index >= 64) {
+      table[index] = drawn.empty() ? colpluck::ExtractSet{1, 1} : drawn[index % drawn.size()];
+      continue;
+    }
+    const auto scale = input.ConsumeBool() ? colpluck::MAX_COLUMN : 48;
+    const auto position = input.ConsumeIntegralInRange<int>(0, scale);
+    const auto length = input.ConsumeIntegralInRange<int>(1, position == 0 ? 4 : scale);
     table[index] = {static_cast<std::int16_t>(position), static_cast<std::int16_t>(length)};
+    drawn.push_back(table[index]);
   }
   table[sets].length = 0;
 
   // A text as read_line leaves it: a line feed, if any, only at its end.
-  std::string text(reinterpret_cast<const char*>(data + 1 + sets * 3), size - 1 - sets * 3);
+  std::string text = input.ConsumeRemainingBytesAsString();
   if (!text.empty()) std::replace(text.begin(), text.end() - 1, '\n', 'n');
   std::string line = text.substr(0, text.find('\0'));
   if (!line.empty() && line.back() == '\n') line.pop_back();
@@ -53,10 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int length = colpluck::cut_line_feed(text.data());
   fuzz::require(length == static_cast<int>(line.size()), "the length stops at the NUL, without a final LF");
 
-  fake_platform::reset();
-  colpluck::extract_line(text.data(), length, table);
-  toolframe::flush_output(toolframe::stdout);
-  fuzz::require(fake_platform::written(1) == model_output(line, table), "the selections in table order");
-  fake_platform::reset();
+  std::string written;
+  const platform_trace::Trace bulk = platform_trace::traced(platform, "", [&] {
+    colpluck::extract_line(text.data(), length, table);
+    toolframe::flush_output(toolframe::stdout);
+    written = fake_platform::written(1);
+  });
+  const platform_trace::Trace plain = platform_trace::traced(platform, "", [&] { references::extract_characters(line, table); });
+  fuzz::require_same(bulk, plain, "the extraction writes as one character at a time does");
+  const bool everything_written = platform.writes_before_failure < 0;
+  if (everything_written) fuzz::require(written == model_output(line, table), "the selections in table order");
   return 0;
 }

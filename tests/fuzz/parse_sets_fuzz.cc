@@ -1,6 +1,8 @@
 // The set table against a plain model of the pair rules.
 //
-// Input: the arguments, cut at NUL bytes.
+// Input: the arguments, cut at NUL bytes; or, after a first byte 0xFF and
+// a 16-bit count, arguments repeated that many times over, so that a few
+// bytes reach and pass the 1000 pairs a table holds.
 #include <charconv>
 #include <string>
 #include <vector>
@@ -45,8 +47,14 @@ colpluck::SetError model_error(const std::vector<std::string>& arguments) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> arguments = fuzz::split_at_nul(data, size);
-  if (size == 0) arguments.clear();
+  std::vector<std::string> arguments;
+  if (size >= 3 && data[0] == 0xFF) {
+    const std::size_t repeats = (data[1] | data[2] << 8) % 1200;
+    const std::vector<std::string> group = fuzz::split_at_nul(data + 3, size - 3);
+    for (std::size_t copy = 0; copy < repeats; ++copy) arguments.insert(arguments.end(), group.begin(), group.end());
+  } else if (size > 0) {
+    arguments = fuzz::split_at_nul(data, size);
+  }
   std::vector<char*> pointers = fuzz::pointers_to(arguments);
 
   colpluck::SetTable table;

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// Models and checks are marked [[clang::no_sanitize("coverage")]]: the
+// fuzzer explores the code under test, and being guided by the comparisons
+// in its oracle only slows it down.
+
 namespace fuzz {
 
 /// Ends the run, so libFuzzer keeps the input, when a property fails.

@@ -16,62 +16,21 @@
 #include "colpluck/line_pass.h"
 #include "colpluck/line_reader.h"
 #include "fake_platform.h"
+#include "platform_trace.h"
+#include "references.h"
 #include "redup/copies.h"
 #include "toolframe/stream.h"
 
 namespace {
 
-using fake_platform::state;
 
-// How the system behaves for one trial.
-struct Platform {
-  bool input_is_terminal = false;
-  bool output_is_terminal = false;
-  bool refuse_memory = false;
-  long writes_before_failure = -1;  // none when negative
-  std::size_t read_chunk = static_cast<std::size_t>(-1);
-  long read_failure_at = -1;  // none when negative
-  bool refuse_seek = false;
-};
-
-// What the system saw.
-struct Trace {
-  std::vector<std::tuple<int, std::string, bool>> writes;
-  std::vector<std::size_t> read_sizes;
-  std::vector<std::size_t> writes_before_read;
-  int seeks = 0;
-  bool operator==(const Trace&) const = default;
-};
+using platform_trace::Platform;
+using platform_trace::Trace;
+using platform_trace::traced;
 
 class BulkPaths : public ::testing::Test {
  protected:
   void TearDown() override { fake_platform::reset(); }
-
-  // Runs body on fresh streams over the platform and the input on handle 0,
-  // flushes standard output and returns what the system saw.
-  static Trace traced(const Platform& platform, const std::string& input, const std::function<void()>& body) {
-    fake_platform::reset();
-    colpluck::input_ended = false;
-    if (platform.input_is_terminal) state().terminals.insert(0);
-    if (platform.output_is_terminal) state().terminals.insert(1);
-    state().refuse_memory = platform.refuse_memory;
-    if (platform.writes_before_failure >= 0) {
-      state().writes_before_failure[1] = static_cast<std::size_t>(platform.writes_before_failure);
-    }
-    state().read_chunk = platform.read_chunk;
-    if (platform.read_failure_at >= 0) state().read_failure_at[0] = static_cast<std::size_t>(platform.read_failure_at);
-    state().refuse_seek = platform.refuse_seek;
-    state().input[0] = input;
-    toolframe::settle_consoles();
-    body();
-    toolframe::flush_output(toolframe::stdout);
-    Trace trace;
-    for (const auto& write : state().writes) trace.writes.emplace_back(write.handle, write.bytes, write.accepted);
-    trace.read_sizes = state().read_sizes;
-    trace.writes_before_read = state().writes_before_read;
-    trace.seeks = state().seeks;
-    return trace;
-  }
 
   Platform random_platform() {
     Platform platform;
@@ -145,9 +104,7 @@ TEST_F(BulkPaths, RawRunsWriteAsSingleBytesDo) {
     const Platform platform = random_platform();
     const std::string bytes = random_bytes(pick(6000));
     const std::vector<std::size_t> runs = random_runs(bytes.size());
-    const Trace plain = traced(platform, "", [&] {
-      for (unsigned char byte : bytes) toolframe::put_raw_char(byte, toolframe::stdout);
-    });
+    const Trace plain = traced(platform, "", [&] { references::put_raw_bytes(bytes); });
     const Trace bulk = traced(platform, "", [&] {
       std::size_t at = 0;
       for (std::size_t run : runs) {
@@ -164,9 +121,7 @@ TEST_F(BulkPaths, TextRunsWriteAsTextCharactersDo) {
     const Platform platform = random_platform();
     const std::string text = random_bytes(pick(6000));
     const std::vector<std::size_t> runs = random_runs(text.size());
-    const Trace plain = traced(platform, "", [&] {
-      for (unsigned char c : text) toolframe::put_text_char(c, toolframe::stdout);
-    });
+    const Trace plain = traced(platform, "", [&] { references::put_text_characters(text); });
     const Trace bulk = traced(platform, "", [&] {
       std::size_t at = 0;
       for (std::size_t run : runs) {
@@ -203,13 +158,8 @@ TEST_F(BulkPaths, ThePassReadsAsReadLineDoes) {
     };
     std::vector<std::string> plain_texts;
     std::vector<std::string> pass_texts;
-    const Trace plain = run_pass(
-        [&](std::vector<std::string>& texts) {
-          while (colpluck::read_line(buffer.data(), max, toolframe::stdin) != nullptr) {
-            texts.emplace_back(buffer.data(), static_cast<std::size_t>(colpluck::cut_line_feed(buffer.data())));
-          }
-        },
-        plain_texts);
+    const Trace plain = run_pass([&](std::vector<std::string>& texts) { texts = references::line_columns(max); },
+                                 plain_texts);
     const Trace pass = run_pass(
         [&](std::vector<std::string>& texts) {
           colpluck::for_each_line(buffer.data(), max, toolframe::stdin, [&](const colpluck::LineColumns& columns) {
@@ -239,18 +189,7 @@ TEST_F(BulkPaths, ExtractionWritesAsTextCharactersDo) {
                       static_cast<std::int16_t>(1 + pick(asterisk ? 3 : static_cast<std::size_t>(reach)))};
     }
     table[sets].length = 0;
-    const Trace plain = traced(platform, "", [&] {
-      for (const colpluck::ExtractSet* set = table.data(); set->length != 0; ++set) {
-        for (int column = set->position; column < set->position + set->length; ++column) {
-          if (set->position == 0) {
-            toolframe::put_text_char('\n', toolframe::stdout);
-          } else if (column <= length) {
-            toolframe::put_text_char(static_cast<unsigned char>(line[static_cast<std::size_t>(column - 1)]),
-                                     toolframe::stdout);
-          }
-        }
-      }
-    });
+    const Trace plain = traced(platform, "", [&] { references::extract_characters(line, table); });
     const Trace bulk = traced(platform, "", [&] { colpluck::extract_line(line.data(), length, table); });
     ASSERT_EQ(bulk, plain) << "trial " << trial;
   }
@@ -262,12 +201,7 @@ TEST_F(BulkPaths, ReplayCopiesAsByteByByteDoes) {
     const std::string input = random_bytes(pick(5000));
     const std::size_t copies = 1 + pick(3);
     const Trace plain = traced(platform, input, [&] {
-      for (std::size_t copy = 0; copy < copies; ++copy) {
-        toolframe::rewind_input();
-        for (int byte; (byte = toolframe::get_raw_char(toolframe::stdin)) >= 0 && byte != toolframe::EOF_MARK;) {
-          toolframe::put_raw_char(byte, toolframe::stdout);
-        }
-      }
+      for (std::size_t copy = 0; copy < copies; ++copy) references::replay_bytewise();
     });
     const Trace bulk = traced(platform, input, [&] {
       for (std::size_t copy = 0; copy < copies; ++copy) redup::replay_input();
@@ -285,11 +219,7 @@ TEST_F(BulkPaths, TextCopiesWriteAsRepeatedTextDoes) {
     std::string text = random_bytes(1 + pick(long_text ? 2000 : 20));
     std::replace(text.begin(), text.end(), '\0', 'z');
     const std::uint64_t total = pick(long_text ? 6 : 3000);
-    const Trace plain = traced(platform, "", [&] {
-      for (std::uint64_t copy = 0; copy < total; ++copy) {
-        for (unsigned char c : text) toolframe::put_text_char(c, toolframe::stdout);
-      }
-    });
+    const Trace plain = traced(platform, "", [&] { references::repeat_text(text, total); });
     const Trace bulk = traced(platform, "", [&] { redup::write_text_copies(text.c_str(), total); });
     ASSERT_EQ(bulk, plain) << "trial " << trial << ", " << total << " copies of " << text.size();
   }
@@ -301,9 +231,7 @@ TEST_F(BulkPaths, EndlessTextCopiesEndOnceTheOutputHasFailed) {
   for (const long writes : {0L, 1L, 3L}) {
     Platform platform;
     platform.writes_before_failure = writes;
-    const Trace plain = traced(platform, "", [&] {
-      for (int copy = 0; copy < 5000; ++copy) toolframe::put_text("abc\n", toolframe::stdout);
-    });
+    const Trace plain = traced(platform, "", [&] { references::repeat_text("abc\n", 5000); });
     const Trace endless = traced(platform, "", [&] { redup::write_text_copies("abc\n", std::nullopt); });
     EXPECT_EQ(endless, plain) << writes << " writes before the failure";
   }

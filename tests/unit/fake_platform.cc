@@ -44,30 +44,29 @@ std::vector<std::size_t> write_sizes(int handle) {
 
 namespace toolframe::platform {
 
+using fake_platform::State;
 using fake_platform::state;
 
 long read_handle(int handle, unsigned char* buffer, std::size_t size) {
-  state().read_sizes.push_back(size);
-  state().writes_before_read.push_back(state().writes.size());
-  const std::string& input = state().input[handle];
-  std::size_t& position = state().position[handle];
-  const auto failure = state().read_failure_at.find(handle);
-  std::size_t end = input.size();
-  if (failure != state().read_failure_at.end()) {
-    if (position >= failure->second) return -1;
-    end = std::min(end, failure->second);
-  }
-  const std::size_t count = std::min({size, end - position, state().read_chunk});
+  State& fake = state();
+  fake.read_sizes.push_back(size);
+  fake.writes_before_read.push_back(fake.writes.size());
+  const auto at = static_cast<std::size_t>(handle);
+  const std::string& input = fake.input[at];
+  std::size_t& position = fake.position[at];
+  if (position >= fake.read_failure_at[at]) return -1;
+  const std::size_t end = std::min(input.size(), fake.read_failure_at[at]);
+  const std::size_t count = std::min({size, end - std::min(end, position), fake.read_chunk});
   std::memcpy(buffer, input.data() + position, count);
   position += count;
   return static_cast<long>(count);
 }
 
 bool write_handle(int handle, const unsigned char* data, std::size_t size) {
-  const std::size_t earlier = state().write_count[handle]++;
-  const auto limit = state().writes_before_failure.find(handle);
-  const bool accepted = limit == state().writes_before_failure.end() || earlier < limit->second;
-  state().writes.push_back({handle, std::string(reinterpret_cast<const char*>(data), size), accepted});
+  State& fake = state();
+  const auto at = static_cast<std::size_t>(handle);
+  const bool accepted = fake.write_count[at]++ < fake.writes_before_failure[at];
+  fake.writes.push_back({handle, std::string(reinterpret_cast<const char*>(data), size), accepted});
   return accepted;
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,21 +17,25 @@ struct Write {
   bool accepted;
 };
 
+/// Handles 0, 1 and 2: the standard streams are all the frame touches.
+inline constexpr std::size_t HANDLES = 3;
+inline constexpr std::size_t NEVER = static_cast<std::size_t>(-1);
+
 struct State {
   /// Every write asked for, in order, failed ones included.
   std::vector<Write> writes;
   /// Writes to a handle past this many fail (per handle); write_count
   /// counts them as they come.
-  std::map<int, std::size_t> writes_before_failure;
-  std::map<int, std::size_t> write_count;
+  std::array<std::size_t, HANDLES> writes_before_failure{NEVER, NEVER, NEVER};
+  std::array<std::size_t, HANDLES> write_count{};
 
   /// What each handle reads; a read fails once its position reaches
   /// read_failure_at.
-  std::map<int, std::string> input;
-  std::map<int, std::size_t> position;
-  std::map<int, std::size_t> read_failure_at;
+  std::array<std::string, HANDLES> input;
+  std::array<std::size_t, HANDLES> position{};
+  std::array<std::size_t, HANDLES> read_failure_at{NEVER, NEVER, NEVER};
   /// The most bytes one read delivers, as from a pipe.
-  std::size_t read_chunk = static_cast<std::size_t>(-1);
+  std::size_t read_chunk = NEVER;
   /// Sizes asked for by every read, in order, and how many writes came
   /// before each.
   std::vector<std::size_t> read_sizes;
@@ -42,7 +46,7 @@ struct State {
   int seeks = 0;
   /// No memory at all, or none after this many allocations.
   bool refuse_memory = false;
-  std::size_t allocations_before_failure = static_cast<std::size_t>(-1);
+  std::size_t allocations_before_failure = NEVER;
   std::vector<int> closed;
 };
 

@@ -1,0 +1,50 @@
+// COLPLUCK's pass over the input against read_line and cut_line_feed until
+// nothing comes back: the same texts, the same reads, the same flags, and
+// the stream left where read_line leaves it.
+//
+// Input: the platform, the piece size max, then standard input.
+#include <string>
+#include <vector>
+
+#include "colpluck/line_pass.h"
+#include "colpluck/line_reader.h"
+#include "equivalence.h"
+#include "references.h"
+#include "toolframe/stream.h"
+
+namespace {
+
+// The state a pass leaves: input_ended, read_error, what is left to read.
+void note_the_end(std::vector<std::string>& texts) {
+  texts.push_back(colpluck::input_ended ? "ended" : "open");
+  texts.push_back(toolframe::stdin.read_error ? "read error" : "no read error");
+  std::string rest = "rest ";
+  for (int byte; (byte = toolframe::get_raw_char(toolframe::stdin)) >= 0;) rest += static_cast<char>(byte);
+  texts.push_back(rest);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const platform_trace::Platform platform = fuzz::draw_platform(input);
+  const int max = input.ConsumeBool() ? colpluck::MAX_LINE : input.ConsumeIntegralInRange<int>(1, 3000);
+  const std::string bytes = input.ConsumeRemainingBytesAsString();
+
+  std::vector<std::string> plain_texts;
+  std::vector<std::string> pass_texts;
+  std::vector<char> buffer(static_cast<std::size_t>(max) + 1);
+  const platform_trace::Trace plain = platform_trace::traced(platform, bytes, [&] {
+    plain_texts = references::line_columns(max);
+    note_the_end(plain_texts);
+  });
+  const platform_trace::Trace pass = platform_trace::traced(platform, bytes, [&] {
+    colpluck::for_each_line(buffer.data(), max, toolframe::stdin, [&](const colpluck::LineColumns& columns) {
+      pass_texts.emplace_back(columns.bytes, static_cast<std::size_t>(columns.length));
+    });
+    note_the_end(pass_texts);
+  });
+  fuzz::require(pass_texts == plain_texts, "the pass gives the texts read_line gives");
+  fuzz::require_same(pass, plain, "the pass reads as read_line does");
+  return 0;
+}

@@ -1,0 +1,43 @@
+// put_raw_run and put_text_run against put_raw_char and put_text_char for
+// each byte: the same writes reach the system, whatever the platform.
+//
+// Input: the platform, whether the runs are text, the lengths of the runs,
+// then their bytes.
+#include <string>
+#include <vector>
+
+#include "equivalence.h"
+#include "references.h"
+#include "toolframe/stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const platform_trace::Platform platform = fuzz::draw_platform(input);
+  const bool text = input.ConsumeBool();
+  std::vector<std::size_t> runs(input.ConsumeIntegralInRange<std::size_t>(0, 32));
+  for (std::size_t& run : runs) run = input.ConsumeIntegralInRange<std::size_t>(0, input.ConsumeBool() ? 3000 : 40);
+  const std::string bytes = input.ConsumeRemainingBytesAsString();
+  runs.push_back(bytes.size());
+
+  const platform_trace::Trace plain = platform_trace::traced(platform, "", [&] {
+    if (text) {
+      references::put_text_characters(bytes);
+    } else {
+      references::put_raw_bytes(bytes);
+    }
+  });
+  const platform_trace::Trace bulk = platform_trace::traced(platform, "", [&] {
+    std::size_t at = 0;
+    for (std::size_t run : runs) {
+      run = std::min(run, bytes.size() - at);
+      if (text) {
+        toolframe::put_text_run(bytes.data() + at, run, toolframe::stdout);
+      } else {
+        toolframe::put_raw_run(reinterpret_cast<const unsigned char*>(bytes.data()) + at, run, toolframe::stdout);
+      }
+      at += run;
+    }
+  });
+  fuzz::require_same(bulk, plain, "runs write as single characters do");
+  return 0;
+}

@@ -1,0 +1,40 @@
+// Running a piece of the frame over the recording platform, set up as one
+// trial draws it, and what the system saw: the ground on which the bulk
+// paths are held to the per-character operations they replace.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace platform_trace {
+
+/// How the system behaves for one trial.
+struct Platform {
+  bool input_is_terminal = false;
+  bool output_is_terminal = false;
+  bool refuse_memory = false;
+  long writes_before_failure = -1;  // none when negative
+  std::size_t read_chunk = static_cast<std::size_t>(-1);
+  long read_failure_at = -1;  // none when negative
+  bool refuse_seek = false;
+};
+
+/// What the system saw: every write (handle, bytes, accepted), the size of
+/// every read and how many writes came before it, the seeks.
+struct Trace {
+  std::vector<std::tuple<int, std::string, bool>> writes;
+  std::vector<std::size_t> read_sizes;
+  std::vector<std::size_t> writes_before_read;
+  int seeks = 0;
+  bool operator==(const Trace&) const = default;
+};
+
+/// Runs body on fresh streams over the platform with input on handle 0,
+/// flushes standard output and returns what the system saw. The line
+/// reader's input_ended starts clear.
+Trace traced(const Platform& platform, const std::string& input, const std::function<void()>& body);
+
+}  // namespace platform_trace
