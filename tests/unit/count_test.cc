@@ -8,6 +8,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "redup/count.h"
 
@@ -133,6 +135,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Repetitions{"TwoTo54", 2 * TWO_53, std::nullopt}, Repetitions{"Huge", 1e300, std::nullopt},
                       Repetitions{"Infinite", HUGE_VAL, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Thousands of digits whose exponent cancels them: the exponent steps
+// divide by ten one at a time in extended precision, and the counts come
+// out whole (a step that multiplied by 0.1 instead would give 4 and 7).
+TEST(RepetitionsTest, LongDigitRunsWithCancellingExponents) {
+  // head, then count copies of digit, then tail.
+  const auto run = [](std::string head, std::size_t count, char digit, const char* tail) {
+    head.append(count, digit);
+    head += tail;
+    return head;
+  };
+  const std::vector<std::pair<std::string, std::uint64_t>> cases{
+      {run("3", 4900, '0', "e-4900"), 3},
+      {run("6", 4900, '0', "e-4900"), 6},
+      {run("12", 3000, '0', "e-3000"), 12},
+      {run("0.", 3000, '0', "25e3002"), 25},
+      {run("1", 2000, '0', ".5e-2000"), 1},
+      {run("", 3000, '9', "e-3000"), 1},
+      {run(run("7", 1000, '0', "."), 1000, '0', "e-1000"), 7},
+  };
+  for (const auto& [text, runs] : cases) {
+    EXPECT_EQ(redup::repetitions_of(store_count(parse_count(text.c_str()))), runs) << text.size() << " characters";
+  }
+}
 
 TEST(RepetitionsTest, RandomCountsAgreeWithTheStepwiseLoop) {
   std::mt19937_64 random(20261230);
