@@ -17,14 +17,17 @@ namespace fuzz {
 /// some offset: each drawn from the input.
 inline platform_trace::Platform draw_platform(FuzzedDataProvider& input) {
   platform_trace::Platform platform;
-  const auto flags = input.ConsumeIntegral<std::uint8_t>();
-  platform.input_is_terminal = (flags & 1) != 0;
-  platform.output_is_terminal = (flags & 2) != 0;
-  platform.refuse_memory = (flags & 4) != 0;
-  platform.refuse_seek = (flags & 8) != 0;
-  if ((flags & 16) != 0) platform.writes_before_failure = input.ConsumeIntegralInRange<long>(0, 6);
-  if ((flags & 32) != 0) platform.read_chunk = input.ConsumeIntegralInRange<std::size_t>(1, 1500);
-  if ((flags & 64) != 0) platform.read_failure_at = input.ConsumeIntegralInRange<long>(0, 5000);
+  // Each one in eight runs, most of them together rarely: the terminals and
+  // a stream without memory write a byte at a time and cost the most.
+  const auto flags = input.ConsumeIntegral<std::uint32_t>();
+  const auto one_in_eight = [flags](int field) { return ((flags >> (3 * field)) & 7) == 0; };
+  platform.input_is_terminal = one_in_eight(0);
+  platform.output_is_terminal = one_in_eight(1);
+  platform.refuse_memory = one_in_eight(2);
+  platform.refuse_seek = one_in_eight(3);
+  if (one_in_eight(4)) platform.writes_before_failure = input.ConsumeIntegralInRange<long>(0, 6);
+  if (!one_in_eight(5) && !one_in_eight(6)) platform.read_chunk = input.ConsumeIntegralInRange<std::size_t>(1, 1500);
+  if (one_in_eight(7)) platform.read_failure_at = input.ConsumeIntegralInRange<long>(0, 5000);
   return platform;
 }
 

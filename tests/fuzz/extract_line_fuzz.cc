@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   table[sets].length = 0;
 
   // A text as read_line leaves it: a line feed, if any, only at its end.
+  // With many sets a short line says as much and costs less.
   std::string text = input.ConsumeRemainingBytesAsString();
+  if (sets > 16 && text.size() > 64) text.resize(64);
   if (!text.empty()) std::replace(text.begin(), text.end() - 1, '\n', 'n');
   std::string line = text.substr(0, text.find('\0'));
   if (!line.empty() && line.back() == '\n') line.pop_back();

@@ -3,6 +3,7 @@
 // Input: the arguments, cut at NUL bytes; or, after a first byte 0xFF and
 // a 16-bit count, arguments repeated that many times over, so that a few
 // bytes reach and pass the 1000 pairs a table holds.
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -49,8 +50,9 @@ colpluck::SetError model_error(const std::vector<std::string>& arguments) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> arguments;
   if (size >= 3 && data[0] == 0xFF) {
-    const std::size_t repeats = (data[1] | data[2] << 8) % 1200;
     const std::vector<std::string> group = fuzz::split_at_nul(data + 3, size - 3);
+    // A little past the 1000 pairs a table holds is as far as any edge lies.
+    const std::size_t repeats = std::min<std::size_t>((data[1] | data[2] << 8) % 1200, 2010 / group.size() + 1);
     for (std::size_t copy = 0; copy < repeats; ++copy) arguments.insert(arguments.end(), group.begin(), group.end());
   } else if (size > 0) {
     arguments = fuzz::split_at_nul(data, size);

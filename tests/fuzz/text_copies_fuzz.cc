@@ -3,6 +3,7 @@
 // the writes that a count just long enough shows.
 //
 // Input: the platform, the count (or endless), then the text.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -15,17 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   platform_trace::Platform platform = fuzz::draw_platform(input);
   const bool endless = input.ConsumeBool();
-  const auto total = input.ConsumeIntegralInRange<std::uint64_t>(0, input.ConsumeBool() ? 5000 : 8);
+  auto total = input.ConsumeIntegralInRange<std::uint64_t>(0, input.ConsumeBool() ? 5000 : 8);
   std::string text = input.ConsumeRandomLengthString(redup::MAX_TEXT);
   text = text.substr(0, text.find('\0'));
   if (text.empty()) return 0;
+  // Two chunks of 4 KiB and a part cover every boundary; more only repeat.
+  total = std::min<std::uint64_t>(total, 9000 / text.size() + 2);
   if (endless) {
     // Only a failing output ends an endless count; enough copies to pass
     // the failure stand in for it.
     platform.output_is_terminal = false;
     if (platform.writes_before_failure < 0) platform.writes_before_failure = 0;
   }
-  const std::uint64_t copies = endless ? (static_cast<std::uint64_t>(platform.writes_before_failure) + 2) * 1024 : total;
+  const std::uint64_t copies =
+      endless ? (static_cast<std::uint64_t>(platform.writes_before_failure) + 2) * 1024 / text.size() + 2 : total;
   const platform_trace::Trace plain = platform_trace::traced(platform, "", [&] { references::repeat_text(text, copies); });
   const platform_trace::Trace bulk = platform_trace::traced(platform, "", [&] {
     redup::write_text_copies(text.c_str(), endless ? std::nullopt : std::optional<std::uint64_t>(total));

@@ -15,6 +15,7 @@ struct Write {
   int handle;
   std::string bytes;
   bool accepted;
+  bool operator==(const Write&) const = default;
 };
 
 /// Handles 0, 1 and 2: the standard streams are all the frame touches.

@@ -25,9 +25,9 @@ Trace traced(const Platform& platform, const std::string& input, const std::func
   body();
   toolframe::flush_output(toolframe::stdout);
   Trace trace;
-  for (const auto& write : state().writes) trace.writes.emplace_back(write.handle, write.bytes, write.accepted);
-  trace.read_sizes = state().read_sizes;
-  trace.writes_before_read = state().writes_before_read;
+  trace.writes = std::move(state().writes);
+  trace.read_sizes = std::move(state().read_sizes);
+  trace.writes_before_read = std::move(state().writes_before_read);
   trace.seeks = state().seeks;
   fake_platform::reset();
   return trace;

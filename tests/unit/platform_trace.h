@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
+
+#include "fake_platform.h"
 
 namespace platform_trace {
 
@@ -25,7 +26,7 @@ struct Platform {
 /// What the system saw: every write (handle, bytes, accepted), the size of
 /// every read and how many writes came before it, the seeks.
 struct Trace {
-  std::vector<std::tuple<int, std::string, bool>> writes;
+  std::vector<fake_platform::Write> writes;
   std::vector<std::size_t> read_sizes;
   std::vector<std::size_t> writes_before_read;
   int seeks = 0;
