@@ -59,11 +59,10 @@ Function real(const char* name) {
   return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
-}  // namespace
-
-extern "C" ssize_t read(int handle, void* buffer, size_t size) {
-  static const auto next = real<ssize_t (*)(int, void*, size_t)>("read");
-  switch (fault_for(CALL_READ, handle)) {
+// The call made as asked, or the fault that strikes it.
+template <typename Buffer, typename Real>
+ssize_t with_fault(Call call, int handle, Buffer buffer, size_t size, Real next) {
+  switch (fault_for(call, handle)) {
     case WHAT_EINTR: errno = EINTR; return -1;
     case WHAT_ZERO: return 0;
     case WHAT_SHORT: return next(handle, buffer, size > 1 ? size / 2 : size);
@@ -73,14 +72,14 @@ extern "C" ssize_t read(int handle, void* buffer, size_t size) {
   return next(handle, buffer, size);
 }
 
+}  // namespace
+
+extern "C" ssize_t read(int handle, void* buffer, size_t size) {
+  static const auto next = real<ssize_t (*)(int, void*, size_t)>("read");
+  return with_fault(CALL_READ, handle, buffer, size, next);
+}
+
 extern "C" ssize_t write(int handle, const void* data, size_t size) {
   static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
-  switch (fault_for(CALL_WRITE, handle)) {
-    case WHAT_EINTR: errno = EINTR; return -1;
-    case WHAT_ZERO: return 0;
-    case WHAT_SHORT: return next(handle, data, size > 1 ? size / 2 : size);
-    case WHAT_FAIL: errno = EIO; return -1;
-    case WHAT_NONE: break;
-  }
-  return next(handle, data, size);
+  return with_fault(CALL_WRITE, handle, data, size, next);
 }
