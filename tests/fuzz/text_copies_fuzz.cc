@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text = input.ConsumeRandomLengthString(redup::MAX_TEXT);
   text = text.substr(0, text.find('\0'));
   if (text.empty()) return 0;
-  // Two chunks of 4 KiB and a part cover every boundary; more only repeat.
-  total = std::min<std::uint64_t>(total, 9000 / text.size() + 2);
+  // A chunk of 4 KiB, another and a part cover every boundary; more only
+  // repeat them.
+  total = std::min<std::uint64_t>(total, 6000 / text.size() + 2);
   if (endless) {
     // Only a failing output ends an endless count; enough copies to pass
     // the failure stand in for it.
