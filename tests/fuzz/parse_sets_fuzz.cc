@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "colpluck/set_table.h"
@@ -15,7 +16,7 @@ namespace {
 
 // The value of an argument of at most five characters: blanks and tabs
 // skipped, one sign, the digits that follow; nothing else counts.
-[[clang::no_sanitize("coverage")]] long model_value(const std::string& argument) {
+[[clang::no_sanitize("coverage")]] long model_value(const std::string_view argument) {
   std::size_t at = argument.find_first_not_of(" \t");
   if (at == std::string::npos) return 0;
   const bool negative = argument[at] == '-';
@@ -28,17 +29,17 @@ namespace {
   return negative ? -value : value;
 }
 
-[[clang::no_sanitize("coverage")]] bool model_acceptable(const std::string& argument) {
+[[clang::no_sanitize("coverage")]] bool model_acceptable(const std::string_view argument) {
   if (argument.size() > static_cast<std::size_t>(colpluck::MAX_NUMBER_CHARS)) return false;
   const long value = model_value(argument);
   return value >= 1 && value <= colpluck::MAX_COLUMN;
 }
 
-[[clang::no_sanitize("coverage")]] colpluck::SetError model_error(const std::vector<std::string>& arguments) {
+[[clang::no_sanitize("coverage")]] colpluck::SetError model_error(const std::vector<char*>& arguments) {
   if (arguments.size() < 2 || arguments.size() % 2 != 0) return colpluck::SET_BAD_COUNT;
   for (std::size_t pair = 0; pair * 2 < arguments.size(); ++pair) {
     if (pair == static_cast<std::size_t>(colpluck::MAX_SETS)) return colpluck::SET_TOO_MANY;
-    const std::string& position = arguments[pair * 2];
+    const std::string_view position = arguments[pair * 2];
     if (!model_acceptable(arguments[pair * 2 + 1])) return colpluck::SET_BAD_LENGTH;
     if (position[0] != '*' && !model_acceptable(position)) return colpluck::SET_BAD_POSITION;
   }
@@ -48,21 +49,25 @@ namespace {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> arguments;
+  // The distinct arguments once; the vector repeats pointers to them.
+  std::vector<std::string> distinct;
+  std::vector<char*> arguments;
   if (size >= 3 && data[0] == 0xFF) {
-    const std::vector<std::string> group = fuzz::split_at_nul(data + 3, size - 3);
+    distinct = fuzz::split_at_nul(data + 3, size - 3);
     // A little past the 1000 pairs a table holds is as far as any edge lies.
-    const std::size_t repeats = std::min<std::size_t>((data[1] | data[2] << 8) % 1200, 2010 / group.size() + 1);
-    for (std::size_t copy = 0; copy < repeats; ++copy) arguments.insert(arguments.end(), group.begin(), group.end());
+    const std::size_t repeats = std::min<std::size_t>((data[1] | data[2] << 8) % 1200, 2010 / distinct.size() + 1);
+    for (std::size_t copy = 0; copy < repeats; ++copy) {
+      for (std::string& argument : distinct) arguments.push_back(argument.data());
+    }
   } else if (size > 0) {
-    arguments = fuzz::split_at_nul(data, size);
+    distinct = fuzz::split_at_nul(data, size);
+    for (std::string& argument : distinct) arguments.push_back(argument.data());
   }
-  std::vector<char*> pointers = fuzz::pointers_to(arguments);
 
   colpluck::SetTable table;
   table.fill({-1, -1});
   const colpluck::SetError error =
-      colpluck::parse_sets(pointers.data(), pointers.data() + arguments.size(), table);
+      colpluck::parse_sets(arguments.data(), arguments.data() + arguments.size(), table);
   fuzz::require(error == model_error(arguments), "the error is that of the first faulty pair");
   fuzz::require((error == colpluck::SET_BAD_COUNT) == (arguments.size() < 2 || arguments.size() % 2 != 0),
                 "a bad count exactly for fewer than two or an odd number of arguments");
@@ -71,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t sets = arguments.size() / 2;
   for (std::size_t index = 0; index < sets; ++index) {
     const colpluck::ExtractSet set = table[index];
-    const std::string& position = arguments[index * 2];
+    const std::string_view position = arguments[index * 2];
     if (position[0] == '*') {
       fuzz::require(set.position == 0, "an asterisk set has position 0");
     } else {
