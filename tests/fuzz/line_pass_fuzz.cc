@@ -14,13 +14,10 @@
 
 namespace {
 
-// The state a pass leaves: input_ended, read_error, what is left to read.
+// The texts, then what the pass left in the stream and its flags.
 void note_the_end(std::vector<std::string>& texts) {
-  texts.push_back(colpluck::input_ended ? "ended" : "open");
-  texts.push_back(toolframe::stdin.read_error ? "read error" : "no read error");
-  std::string rest = "rest ";
-  for (int byte; (byte = toolframe::get_raw_char(toolframe::stdin)) >= 0;) rest += static_cast<char>(byte);
-  texts.push_back(rest);
+  const std::vector<std::string> left = references::input_left();
+  texts.insert(texts.end(), left.begin(), left.end());
 }
 
 }  // namespace

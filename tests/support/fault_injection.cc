@@ -33,14 +33,14 @@ long calls[2][MAX_HANDLE];
 What fault_for(Call call, int handle) {
   if (handle < 0 || handle >= MAX_HANDLE) return WHAT_NONE;
   const long nth = ++calls[call][handle];
-  const char* spec = std::getenv("TOOLTEST_FAULTS");
-  while (spec != nullptr && *spec != '\0') {
+  const char* faults = std::getenv("TOOLTEST_FAULTS");
+  while (faults != nullptr && *faults != '\0') {
     char name[8] = {};
     char what[8] = {};
     int fault_handle = -1;
     long fault_nth = -1;
     int used = 0;
-    if (std::sscanf(spec, "%7[a-z]:%d:%ld:%7[a-z]%n", name, &fault_handle, &fault_nth, what, &used) != 4) break;
+    if (std::sscanf(faults, "%7[a-z]:%d:%ld:%7[a-z]%n", name, &fault_handle, &fault_nth, what, &used) != 4) break;
     const bool this_call = std::strcmp(name, call == CALL_READ ? "read" : "write") == 0;
     if (this_call && fault_handle == handle && fault_nth == nth) {
       if (std::strcmp(what, "eintr") == 0) return WHAT_EINTR;
@@ -48,8 +48,8 @@ What fault_for(Call call, int handle) {
       if (std::strcmp(what, "short") == 0) return WHAT_SHORT;
       if (std::strcmp(what, "fail") == 0) return WHAT_FAIL;
     }
-    spec += used;
-    if (*spec == ',') ++spec;
+    faults += used;
+    if (*faults == ',') ++faults;
   }
   return WHAT_NONE;
 }

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "colpluck/extract_line.h"
@@ -149,11 +147,8 @@ TEST_F(BulkPaths, ThePassReadsAsReadLineDoes) {
                               std::vector<std::string>& texts) {
       return traced(platform, input, [&] {
         pass(texts);
-        texts.push_back(colpluck::input_ended ? "ended" : "open");
-        texts.push_back(toolframe::stdin.read_error ? "read error" : "no read error");
-        std::string rest;
-        for (int byte; (byte = toolframe::get_raw_char(toolframe::stdin)) >= 0;) rest += static_cast<char>(byte);
-        texts.push_back("rest " + rest);
+        const std::vector<std::string> left = references::input_left();
+        texts.insert(texts.end(), left.begin(), left.end());
       });
     };
     std::vector<std::string> plain_texts;

@@ -1,6 +1,8 @@
 // Trials over the recording platform.
 #include "platform_trace.h"
 
+#include <utility>
+
 #include "colpluck/line_reader.h"
 #include "fake_platform.h"
 #include "toolframe/stream.h"

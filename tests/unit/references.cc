@@ -34,6 +34,12 @@ std::vector<std::string> line_columns(int max) {
   return texts;
 }
 
+std::vector<std::string> input_left() {
+  std::string rest = "rest ";
+  for (int byte; (byte = toolframe::get_raw_char(toolframe::stdin)) >= 0;) rest += static_cast<char>(byte);
+  return {colpluck::input_ended ? "ended" : "open", toolframe::stdin.read_error ? "read error" : "no read error", rest};
+}
+
 void extract_characters(const std::string& line, const colpluck::SetTable& table) {
   const auto length = static_cast<int>(line.size());
   for (const colpluck::ExtractSet* set = table.data(); set->length != 0; ++set) {
