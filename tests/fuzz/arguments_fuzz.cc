@@ -18,7 +18,7 @@
 namespace {
 
 // The model and the checks walk the pieces directly, with no allocation,
-// and are neither instrumented nor traced: their cost is per byte of a
+// and are neither sanitized nor traced: their cost is per byte of a
 // command line that may be 32 KB, and the fuzzer learns nothing from them.
 
 // The command line as the model sees it: argv[1..] with one blank between
@@ -34,7 +34,7 @@ struct ModelLine {
 // The first entry beginning with "=" while every entry passed over, with its
 // NUL, keeps the running total under the budget; an empty entry ends the
 // search. Its text is cut to what the budget leaves.
-[[clang::no_sanitize("address", "undefined", "coverage")]] bool find_model_long_line(
+[[clang::no_sanitize("address", "undefined")]] bool find_model_long_line(
     const std::vector<const char*>& environment, ModelLine& line) {
   std::size_t used = 0;
   for (const char* entry : environment) {
@@ -58,14 +58,14 @@ class ModelCursor {
  public:
   explicit ModelCursor(const ModelLine& line) : line_(line) {}
 
-  [[clang::no_sanitize("address", "undefined", "coverage")]] char peek() const {
+  [[clang::no_sanitize("address", "undefined")]] char peek() const {
     if (line_.text != nullptr) return at_ < line_.length ? line_.text[at_] : '\0';
     if (piece_ == line_.count) return '\0';
     const char c = line_.pieces[piece_][at_];
     return c != '\0' ? c : piece_ + 1 == line_.count ? '\0' : ' ';
   }
 
-  [[clang::no_sanitize("address", "undefined", "coverage")]] void advance() {
+  [[clang::no_sanitize("address", "undefined")]] void advance() {
     if (line_.text != nullptr || line_.pieces[piece_][at_] != '\0') {
       ++at_;
     } else {
@@ -83,7 +83,7 @@ class ModelCursor {
 // Walks the model's text word by word and holds the vector to it: the
 // same words in the same order, each without a blank or tab, the null entry
 // after the last, and a refusal exactly past the cap.
-[[clang::no_sanitize("address", "undefined", "coverage")]] void check_vector(
+[[clang::no_sanitize("address", "undefined")]] void check_vector(
     bool built, const toolframe::ArgumentVector& vector, const ModelLine& line) {
   const bool from_environment = line.text != nullptr;
   ModelCursor cursor(line);

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "colpluck/line_pass.h"
+#include "bulk_forms.h"
 #include "colpluck/line_reader.h"
 #include "equivalence.h"
 #include "references.h"
-#include "toolframe/stream.h"
 
 namespace {
 
@@ -30,15 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> plain_texts;
   std::vector<std::string> pass_texts;
-  std::vector<char> buffer(static_cast<std::size_t>(max) + 1);
   const platform_trace::Trace plain = platform_trace::traced(platform, bytes, [&] {
     plain_texts = references::line_columns(max);
     note_the_end(plain_texts);
   });
   const platform_trace::Trace pass = platform_trace::traced(platform, bytes, [&] {
-    colpluck::for_each_line(buffer.data(), max, toolframe::stdin, [&](const colpluck::LineColumns& columns) {
-      pass_texts.emplace_back(columns.bytes, static_cast<std::size_t>(columns.length));
-    });
+    pass_texts = bulk_forms::line_columns(max);
     note_the_end(pass_texts);
   });
   fuzz::require(pass_texts == plain_texts, "the pass gives the texts read_line gives");

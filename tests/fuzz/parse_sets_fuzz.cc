@@ -16,7 +16,7 @@ namespace {
 
 // The value of an argument of at most five characters: blanks and tabs
 // skipped, one sign, the digits that follow; nothing else counts.
-[[clang::no_sanitize("coverage")]] long model_value(const std::string_view argument) {
+long model_value(const std::string_view argument) {
   std::size_t at = argument.find_first_not_of(" \t");
   if (at == std::string::npos) return 0;
   const bool negative = argument[at] == '-';
@@ -29,13 +29,13 @@ namespace {
   return negative ? -value : value;
 }
 
-[[clang::no_sanitize("coverage")]] bool model_acceptable(const std::string_view argument) {
+bool model_acceptable(const std::string_view argument) {
   if (argument.size() > static_cast<std::size_t>(colpluck::MAX_NUMBER_CHARS)) return false;
   const long value = model_value(argument);
   return value >= 1 && value <= colpluck::MAX_COLUMN;
 }
 
-[[clang::no_sanitize("coverage")]] colpluck::SetError model_error(const std::vector<char*>& arguments) {
+colpluck::SetError model_error(const std::vector<char*>& arguments) {
   if (arguments.size() < 2 || arguments.size() % 2 != 0) return colpluck::SET_BAD_COUNT;
   for (std::size_t pair = 0; pair * 2 < arguments.size(); ++pair) {
     if (pair == static_cast<std::size_t>(colpluck::MAX_SETS)) return colpluck::SET_TOO_MANY;

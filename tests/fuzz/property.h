@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-// Models and checks are marked [[clang::no_sanitize("coverage")]]: the
-// fuzzer explores the code under test, and being guided by the comparisons
-// in its oracle only slows it down.
+// Models and checks are not traced for coverage (coverage_allowlist.txt
+// names the code under test alone): being guided by the comparisons in its
+// oracle only slows the fuzzer down.
 
 namespace fuzz {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "bulk_forms.h"
 #include "equivalence.h"
 #include "references.h"
-#include "toolframe/stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::size_t> runs(input.ConsumeIntegralInRange<std::size_t>(0, 32));
   for (std::size_t& run : runs) run = input.ConsumeIntegralInRange<std::size_t>(0, input.ConsumeBool() ? 3000 : 40);
   const std::string bytes = input.ConsumeRemainingBytesAsString();
-  runs.push_back(bytes.size());
 
   const platform_trace::Trace plain = platform_trace::traced(platform, "", [&] {
     if (text) {
@@ -27,15 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   });
   const platform_trace::Trace bulk = platform_trace::traced(platform, "", [&] {
-    std::size_t at = 0;
-    for (std::size_t run : runs) {
-      run = std::min(run, bytes.size() - at);
-      if (text) {
-        toolframe::put_text_run(bytes.data() + at, run, toolframe::stdout);
-      } else {
-        toolframe::put_raw_run(reinterpret_cast<const unsigned char*>(bytes.data()) + at, run, toolframe::stdout);
-      }
-      at += run;
+    if (text) {
+      bulk_forms::put_text_runs(bytes, runs);
+    } else {
+      bulk_forms::put_raw_runs(bytes, runs);
     }
   });
   fuzz::require_same(bulk, plain, "runs write as single characters do");

@@ -5,22 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bulk_forms.h"
 #include "colpluck/extract_line.h"
-#include "colpluck/line_pass.h"
 #include "colpluck/line_reader.h"
 #include "fake_platform.h"
 #include "platform_trace.h"
 #include "references.h"
 #include "redup/copies.h"
-#include "toolframe/stream.h"
 
 namespace {
-
 
 using platform_trace::Platform;
 using platform_trace::Trace;
@@ -103,13 +100,7 @@ TEST_F(BulkPaths, RawRunsWriteAsSingleBytesDo) {
     const std::string bytes = random_bytes(pick(6000));
     const std::vector<std::size_t> runs = random_runs(bytes.size());
     const Trace plain = traced(platform, "", [&] { references::put_raw_bytes(bytes); });
-    const Trace bulk = traced(platform, "", [&] {
-      std::size_t at = 0;
-      for (std::size_t run : runs) {
-        toolframe::put_raw_run(reinterpret_cast<const unsigned char*>(bytes.data()) + at, run, toolframe::stdout);
-        at += run;
-      }
-    });
+    const Trace bulk = traced(platform, "", [&] { bulk_forms::put_raw_runs(bytes, runs); });
     ASSERT_EQ(bulk, plain) << "trial " << trial;
   }
 }
@@ -120,13 +111,7 @@ TEST_F(BulkPaths, TextRunsWriteAsTextCharactersDo) {
     const std::string text = random_bytes(pick(6000));
     const std::vector<std::size_t> runs = random_runs(text.size());
     const Trace plain = traced(platform, "", [&] { references::put_text_characters(text); });
-    const Trace bulk = traced(platform, "", [&] {
-      std::size_t at = 0;
-      for (std::size_t run : runs) {
-        toolframe::put_text_run(text.data() + at, run, toolframe::stdout);
-        at += run;
-      }
-    });
+    const Trace bulk = traced(platform, "", [&] { bulk_forms::put_text_runs(text, runs); });
     ASSERT_EQ(bulk, plain) << "trial " << trial;
   }
 }
@@ -141,27 +126,18 @@ TEST_F(BulkPaths, ThePassReadsAsReadLineDoes) {
     // are cut at max.
     const std::string input = pick(2) == 0 ? random_lines(pick(20000)) : random_bytes(pick(5000));
     const int max = pick(4) == 0 ? colpluck::MAX_LINE : static_cast<int>(1 + pick(pick(2) == 0 ? 60 : 3000));
-    std::vector<char> buffer(static_cast<std::size_t>(max) + 1);
     // The texts, then what is left in the stream and its flags.
-    const auto run_pass = [&](const std::function<void(std::vector<std::string>&)>& pass,
-                              std::vector<std::string>& texts) {
+    const auto run_pass = [&](std::vector<std::string> (*pass)(int), std::vector<std::string>& texts) {
       return traced(platform, input, [&] {
-        pass(texts);
+        texts = pass(max);
         const std::vector<std::string> left = references::input_left();
         texts.insert(texts.end(), left.begin(), left.end());
       });
     };
     std::vector<std::string> plain_texts;
     std::vector<std::string> pass_texts;
-    const Trace plain = run_pass([&](std::vector<std::string>& texts) { texts = references::line_columns(max); },
-                                 plain_texts);
-    const Trace pass = run_pass(
-        [&](std::vector<std::string>& texts) {
-          colpluck::for_each_line(buffer.data(), max, toolframe::stdin, [&](const colpluck::LineColumns& columns) {
-            texts.emplace_back(columns.bytes, static_cast<std::size_t>(columns.length));
-          });
-        },
-        pass_texts);
+    const Trace plain = run_pass(references::line_columns, plain_texts);
+    const Trace pass = run_pass(bulk_forms::line_columns, pass_texts);
     ASSERT_EQ(pass_texts, plain_texts) << "trial " << trial << ", max " << max;
     ASSERT_EQ(pass, plain) << "trial " << trial;
   }
