@@ -25,9 +25,9 @@ inline platform_trace::Platform draw_platform(FuzzedDataProvider& input) {
   platform.output_is_terminal = one_in_eight(1);
   platform.refuse_memory = one_in_eight(2);
   platform.refuse_seek = one_in_eight(3);
-  if (one_in_eight(4)) platform.writes_before_failure = input.ConsumeIntegralInRange<long>(0, 6);
+  if (one_in_eight(4)) platform.writes_before_failure = input.ConsumeIntegralInRange<std::size_t>(0, 6);
   if (!one_in_eight(5) && !one_in_eight(6)) platform.read_chunk = input.ConsumeIntegralInRange<std::size_t>(1, 1500);
-  if (one_in_eight(7)) platform.read_failure_at = input.ConsumeIntegralInRange<long>(0, 5000);
+  if (one_in_eight(7)) platform.read_failure_at = input.ConsumeIntegralInRange<std::size_t>(0, 5000);
   return platform;
 }
 

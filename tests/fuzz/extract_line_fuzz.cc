@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   const platform_trace::Trace plain = platform_trace::traced(platform, "", [&] { references::extract_characters(line, table); });
   fuzz::require_same(bulk, plain, "the extraction writes as one character at a time does");
-  const bool everything_written = platform.writes_before_failure < 0;
+  const bool everything_written = platform.writes_before_failure == fake_platform::NEVER;
   if (everything_written) fuzz::require(written == model_output(line, table), "the selections in table order");
   return 0;
 }

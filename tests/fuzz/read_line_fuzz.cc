@@ -27,9 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                                   : provider.ConsumeIntegralInRange<int>(1, 48);
   const std::string input = provider.ConsumeRemainingBytesAsString();
   // What the reader can see: the input up to a failing read, then up to 26.
-  const bool read_fails = platform.read_failure_at >= 0 &&
-                          static_cast<std::size_t>(platform.read_failure_at) <= input.size();
-  const std::string readable = read_fails ? input.substr(0, static_cast<std::size_t>(platform.read_failure_at)) : input;
+  const bool read_fails = platform.read_failure_at <= input.size();
+  const std::string readable = read_fails ? input.substr(0, platform.read_failure_at) : input;
   const std::size_t mark = readable.find('\x1a');
   const std::string before_mark = readable.substr(0, mark);
 

@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Only a failing output ends an endless count; enough copies to pass
     // the failure stand in for it.
     platform.output_is_terminal = false;
-    if (platform.writes_before_failure < 0) platform.writes_before_failure = 0;
+    if (platform.writes_before_failure == fake_platform::NEVER) platform.writes_before_failure = 0;
   }
   const std::uint64_t copies =
-      endless ? (static_cast<std::uint64_t>(platform.writes_before_failure) + 2) * 1024 / text.size() + 2 : total;
+      endless ? (platform.writes_before_failure + 2) * 1024 / text.size() + 2 : total;
   const platform_trace::Trace plain = platform_trace::traced(platform, "", [&] { references::repeat_text(text, copies); });
   const platform_trace::Trace bulk = platform_trace::traced(platform, "", [&] {
     redup::write_text_copies(text.c_str(), endless ? std::nullopt : std::optional<std::uint64_t>(total));

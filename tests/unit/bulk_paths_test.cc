@@ -32,12 +32,12 @@ class BulkPaths : public ::testing::Test {
     switch (pick(6)) {
       case 0: platform.output_is_terminal = true; break;
       case 1: platform.refuse_memory = true; break;
-      case 2: platform.writes_before_failure = static_cast<long>(pick(6)); break;
+      case 2: platform.writes_before_failure = pick(6); break;
       default: break;
     }
     platform.input_is_terminal = pick(8) == 0;
     if (pick(2) == 0) platform.read_chunk = 1 + pick(1500);
-    if (pick(4) == 0) platform.read_failure_at = static_cast<long>(pick(4000));
+    if (pick(4) == 0) platform.read_failure_at = pick(4000);
     platform.refuse_seek = pick(3) == 0;
     return platform;
   }
@@ -199,7 +199,7 @@ TEST_F(BulkPaths, TextCopiesWriteAsRepeatedTextDoes) {
 // Once the output has failed, an endless count ends: the system saw what a
 // count just long enough to reach the failure shows it.
 TEST_F(BulkPaths, EndlessTextCopiesEndOnceTheOutputHasFailed) {
-  for (const long writes : {0L, 1L, 3L}) {
+  for (const std::size_t writes : {0, 1, 3}) {
     Platform platform;
     platform.writes_before_failure = writes;
     const Trace plain = traced(platform, "", [&] { references::repeat_text("abc\n", 5000); });

@@ -16,11 +16,9 @@ Trace traced(const Platform& platform, const std::string& input, const std::func
   if (platform.input_is_terminal) state().terminals.insert(0);
   if (platform.output_is_terminal) state().terminals.insert(1);
   state().refuse_memory = platform.refuse_memory;
-  if (platform.writes_before_failure >= 0) {
-    state().writes_before_failure[1] = static_cast<std::size_t>(platform.writes_before_failure);
-  }
+  state().writes_before_failure[1] = platform.writes_before_failure;
   state().read_chunk = platform.read_chunk;
-  if (platform.read_failure_at >= 0) state().read_failure_at[0] = static_cast<std::size_t>(platform.read_failure_at);
+  state().read_failure_at[0] = platform.read_failure_at;
   state().refuse_seek = platform.refuse_seek;
   state().input[0] = input;
   toolframe::settle_consoles();

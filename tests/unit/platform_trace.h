@@ -12,14 +12,14 @@
 
 namespace platform_trace {
 
-/// How the system behaves for one trial.
+/// How the system behaves for one trial (NEVER: no limit, no failure).
 struct Platform {
   bool input_is_terminal = false;
   bool output_is_terminal = false;
   bool refuse_memory = false;
-  long writes_before_failure = -1;  // none when negative
-  std::size_t read_chunk = static_cast<std::size_t>(-1);
-  long read_failure_at = -1;  // none when negative
+  std::size_t writes_before_failure = fake_platform::NEVER;
+  std::size_t read_chunk = fake_platform::NEVER;
+  std::size_t read_failure_at = fake_platform::NEVER;
   bool refuse_seek = false;
 };
 
