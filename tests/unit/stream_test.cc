@@ -29,6 +29,11 @@ int status_of(const std::function<void()>& end) {
   return -1;
 }
 
+// Runs finish_run and returns the status it ended with.
+int finish() {
+  return status_of([] { toolframe::finish_run("<write failed>", "<read failed>"); });
+}
+
 class StreamTest : public ::testing::Test {
  protected:
   void SetUp() override { fake_platform::reset(); }
@@ -41,9 +46,6 @@ class StreamTest : public ::testing::Test {
     std::string bytes;
     for (std::size_t index = 0; index < size; ++index) bytes += static_cast<char>(index * 7);
     return bytes;
-  }
-  static int finish() {
-    return status_of([] { toolframe::finish_run("<write failed>", "<read failed>"); });
   }
 };
 
@@ -205,7 +207,7 @@ TEST_P(FinishRunTest, ReportsWhatFailedAndClosesInOrder) {
   toolframe::get_raw_char(toolframe::stdin);
   toolframe::get_raw_char(toolframe::stdin);
   toolframe::put_text("ok\n", toolframe::stdout);
-  EXPECT_EQ(status_of([] { toolframe::finish_run("<write failed>", "<read failed>"); }), row.status);
+  EXPECT_EQ(finish(), row.status);
   EXPECT_EQ(written(1), row.out);
   EXPECT_EQ(written(2), row.err);
   EXPECT_EQ(state().closed, (std::vector<int>{0, 1, 2}));
