@@ -112,16 +112,16 @@ struct Repetitions {
 
 class RepetitionsTest : public ::testing::TestWithParam<Repetitions> {};
 
+constexpr double TWO_53 = 9007199254740992.0;
+
 TEST_P(RepetitionsTest, AreTheCountRoundedUpOrNoneAbove2To53) {
   const Repetitions& row = GetParam();
   EXPECT_EQ(redup::repetitions_of(row.count), row.runs);
   // 2^53 decrements are too many to take one by one.
-  if (row.count < 1e6 || row.count > 9007199254740992.0) {
+  if (row.count < 1e6 || row.count > TWO_53) {
     EXPECT_EQ(repetitions_stepwise(row.count), row.runs);
   }
 }
-
-constexpr double TWO_53 = 9007199254740992.0;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RepetitionsTest,
