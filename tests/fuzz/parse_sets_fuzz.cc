@@ -51,16 +51,16 @@ colpluck::SetError model_error(const std::vector<char*>& arguments) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The distinct arguments once; the vector repeats pointers to them.
   std::vector<std::string> distinct;
-  std::vector<char*> arguments;
+  std::size_t repeats = 1;
   if (size >= 3 && data[0] == 0xFF) {
     distinct = fuzz::split_at_nul(data + 3, size - 3);
     // A little past the 1000 pairs a table holds is as far as any edge lies.
-    const std::size_t repeats = std::min<std::size_t>((data[1] | data[2] << 8) % 1200, 2010 / distinct.size() + 1);
-    for (std::size_t copy = 0; copy < repeats; ++copy) {
-      for (std::string& argument : distinct) arguments.push_back(argument.data());
-    }
+    repeats = std::min<std::size_t>((data[1] | data[2] << 8) % 1200, 2010 / distinct.size() + 1);
   } else if (size > 0) {
     distinct = fuzz::split_at_nul(data, size);
+  }
+  std::vector<char*> arguments;
+  for (std::size_t copy = 0; copy < repeats; ++copy) {
     for (std::string& argument : distinct) arguments.push_back(argument.data());
   }
 

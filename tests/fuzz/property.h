@@ -34,13 +34,4 @@ inline std::vector<std::string> split_at_nul(const std::uint8_t* data, std::size
   return pieces;
 }
 
-/// Pointers to the strings, for interfaces that take an argument vector;
-/// ends with a null entry.
-inline std::vector<char*> pointers_to(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& text : strings) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 }  // namespace fuzz
