@@ -98,7 +98,7 @@ class ModelCursor {
     ++words;
     // A refused vector has nothing to compare; the count tells below.
     const char* entry = built && words <= toolframe::MAX_ARGUMENTS ? vector.entries[index++] : nullptr;
-    if (built && entry == nullptr) fuzz::require(false, "as many entries as words");
+    fuzz::require(!built || entry != nullptr, "as many entries as words");
     std::size_t offset = 0;
     while ((c = cursor.peek()) != ' ' && c != '\t' && c != '\0') {
       same = same && (entry == nullptr || entry[offset++] == c);
