@@ -11,16 +11,6 @@
 #include "equivalence.h"
 #include "references.h"
 
-namespace {
-
-// The texts, then what the pass left in the stream and its flags.
-void note_the_end(std::vector<std::string>& texts) {
-  const std::vector<std::string> left = references::input_left();
-  texts.insert(texts.end(), left.begin(), left.end());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const platform_trace::Platform platform = fuzz::draw_platform(input);
@@ -31,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> pass_texts;
   const platform_trace::Trace plain = platform_trace::traced(platform, bytes, [&] {
     plain_texts = references::line_columns(max);
-    note_the_end(plain_texts);
+    references::note_input_left(plain_texts);
   });
   const platform_trace::Trace pass = platform_trace::traced(platform, bytes, [&] {
     pass_texts = bulk_forms::line_columns(max);
-    note_the_end(pass_texts);
+    references::note_input_left(pass_texts);
   });
   fuzz::require(pass_texts == plain_texts, "the pass gives the texts read_line gives");
   fuzz::require_same(pass, plain, "the pass reads as read_line does");

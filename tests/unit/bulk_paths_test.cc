@@ -130,8 +130,7 @@ TEST_F(BulkPaths, ThePassReadsAsReadLineDoes) {
     const auto run_pass = [&](std::vector<std::string> (*pass)(int), std::vector<std::string>& texts) {
       return traced(platform, input, [&] {
         texts = pass(max);
-        const std::vector<std::string> left = references::input_left();
-        texts.insert(texts.end(), left.begin(), left.end());
+        references::note_input_left(texts);
       });
     };
     std::vector<std::string> plain_texts;

@@ -34,10 +34,12 @@ std::vector<std::string> line_columns(int max) {
   return texts;
 }
 
-std::vector<std::string> input_left() {
+void note_input_left(std::vector<std::string>& texts) {
+  texts.emplace_back(colpluck::input_ended ? "ended" : "open");
+  texts.emplace_back(toolframe::stdin.read_error ? "read error" : "no read error");
   std::string rest = "rest ";
   for (int byte; (byte = toolframe::get_raw_char(toolframe::stdin)) >= 0;) rest += static_cast<char>(byte);
-  return {colpluck::input_ended ? "ended" : "open", toolframe::stdin.read_error ? "read error" : "no read error", rest};
+  texts.push_back(rest);
 }
 
 void extract_characters(const std::string& line, const colpluck::SetTable& table) {

@@ -28,9 +28,10 @@ void repeat_text(const std::string& text, std::uint64_t total);
 /// nothing: each text's columns.
 std::vector<std::string> line_columns(int max);
 
-/// What a pass over standard input leaves, as notes to compare:
-/// input_ended, read_error, and the bytes still to be read (which it reads).
-std::vector<std::string> input_left();
+/// What a pass over standard input leaves, added to texts as notes to
+/// compare: input_ended, read_error, and the bytes still to be read (which
+/// it reads).
+void note_input_left(std::vector<std::string>& texts);
 
 /// One line's extraction: each selected byte and each line break with its
 /// own put_text_char.
