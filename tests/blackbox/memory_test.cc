@@ -45,7 +45,7 @@ void expect_fixed_memory(std::vector<std::string> command, const std::string& in
   request.input.kind = test_support::InputKind::File;
   request.input.path = input_path;
   request.output.kind = test_support::OutputKind::NullDevice;
-  request.timeout_seconds = 300;
+  request.timeout_seconds = 30;
   const test_support::Result result = test_support::run(request);
   ASSERT_EQ(result.status, 0) << result.err;
   const long peak = peak_kib(result.err);
@@ -77,6 +77,8 @@ TEST(Memory, ColpluckOverOneLongLineInFixedMemory) {
 // Too little address space for the tools: under every limit a tool either
 // runs as usual, is refused by the loader, or ends with "Too many args."
 // and 200 when the argument vector cannot be had; never a signal or a core.
+// The loader's refusal (status 127, before any of the tool's code runs) is
+// worded as the C library pleases, so only its status is held.
 TEST(Memory, LittleAddressSpaceNeverEndsInASignal) {
   struct Case {
     const char* program;
@@ -95,6 +97,7 @@ TEST(Memory, LittleAddressSpaceNeverEndsInASignal) {
   for (const Case& tool : cases) {
     int ran = 0;
     int refused = 0;
+    int not_loaded = 0;
     for (long limit = 2000; limit <= 14000; limit += 100) {
       test_support::Invocation request;
       request.program = tool.program;
@@ -112,12 +115,13 @@ TEST(Memory, LittleAddressSpaceNeverEndsInASignal) {
         EXPECT_EQ(result.out, "") << limit;
         ++refused;
       } else {
-        EXPECT_EQ(result.status, 127) << limit << ": " << result.err;
-        EXPECT_NE(result.err.find("error while loading shared libraries"), std::string::npos) << result.err;
+        EXPECT_EQ(result.status, 127) << "under " << limit << " KiB: " << result.err;
+        EXPECT_EQ(result.out, "") << limit;
+        ++not_loaded;
       }
     }
-    std::printf("%s: ran under %d limits, too many args under %d\n",
-                std::filesystem::path(tool.program).filename().c_str(), ran, refused);
+    std::printf("%s: ran under %d limits, too many args under %d, not loaded under %d\n",
+                std::filesystem::path(tool.program).filename().c_str(), ran, refused, not_loaded);
     EXPECT_GT(ran, 0) << "the largest limits leave room to run";
   }
 }

@@ -34,6 +34,7 @@ void expect_row(const std::string& program, const Row& row) {
   test_support::Invocation request = invocation(program, row.arguments, row.input, row.output);
   request.environment = row.environment;
   const test_support::Result result = test_support::run(request);
+  ASSERT_EQ(result.stopped_by_runner, "");
   EXPECT_EQ(test_support::escaped(result.out), test_support::escaped(row.out));
   EXPECT_EQ(test_support::escaped(result.err), test_support::escaped(row.err));
   EXPECT_EQ(result.status, row.status);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -76,6 +77,12 @@ double now_seconds() {
   return time.tv_sec + time.tv_nsec / 1e9;
 }
 
+std::string seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", seconds);
+  return text;
+}
+
 // Reads what is there; false once the other end is gone.
 bool drain(int fd, std::string& into, std::size_t limit) {
   char buffer[65536];
@@ -117,8 +124,8 @@ std::string escaped(std::string_view bytes) {
 }
 
 ScratchDirectory::ScratchDirectory() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tooltest-XXXXXX";
+  if (::mkdir(TOOLTEST_SCRATCH_ROOT, 0700) != 0 && errno != EEXIST) fail("mkdir " TOOLTEST_SCRATCH_ROOT);
+  std::string pattern = TOOLTEST_SCRATCH_ROOT "/tooltest-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
   path_ = pattern;
 }
@@ -216,15 +223,19 @@ pid_t start(const Invocation& request, Handles& handles) {
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
+  // The tool leads a process group of its own, so that the runner ends
+  // whatever it started too (the memory helper's child).
   const pid_t pid = checked(::fork(), "fork");
   if (pid == 0) {
+    ::setpgid(0, 0);
     std::signal(SIGPIPE, request.ignore_broken_pipe ? SIG_IGN : SIG_DFL);
-    if (request.file_size_limit >= 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{static_cast<rlim_t>(request.file_size_limit),
-                         static_cast<rlim_t>(request.file_size_limit)};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
+    // A disk that fills makes writes fail; the runner's own bound ends the
+    // tool by the signal, which the runner reports.
+    const bool filling_disk = request.file_size_limit >= 0;
+    std::signal(SIGXFSZ, filling_disk ? SIG_IGN : SIG_DFL);
+    const auto file_limit = static_cast<rlim_t>(filling_disk ? request.file_size_limit : request.output_bound);
+    const rlimit limit{file_limit, file_limit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
     if (request.address_space_kib > 0) {
       const rlimit limit{static_cast<rlim_t>(request.address_space_kib) * 1024,
                          static_cast<rlim_t>(request.address_space_kib) * 1024};
@@ -240,6 +251,7 @@ pid_t start(const Invocation& request, Handles& handles) {
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  ::setpgid(pid, pid);
   for (int fd : handles.child) {
     if (fd >= 0 && fd != handles.output_file && fd != handles.error_file && fd != handles.input_file) ::close(fd);
   }
@@ -280,10 +292,15 @@ int pump(const Invocation& request, pid_t pid, double started, Handles& handles,
         input_writer = -1;
       }
     }
-    if (output_open && !drain(output_reader, result.out, request.output.read_limit)) {
+    if (output_open && !drain(output_reader, result.out, std::min(request.output.read_limit, request.output_bound + 1))) {
       output_open = false;
       ::close(output_reader);
       output_reader = -1;
+      if (result.out.size() > request.output_bound && !exited) {
+        ::kill(-pid, SIGKILL);
+        result.stopped_by_runner = "it wrote more than the runner's bound of " +
+                                   std::to_string(request.output_bound) + " bytes";
+      }
     } else if (exited && output_open && request.output.kind == OutputKind::Terminal) {
       // The terminal stays open while the runner holds its master; what the
       // tool wrote has been read.
@@ -294,8 +311,9 @@ int pump(const Invocation& request, pid_t pid, double started, Handles& handles,
       if (done == pid) {
         exited = true;
       } else if (now_seconds() - started > request.timeout_seconds) {
-        ::kill(pid, SIGKILL);
+        ::kill(-pid, SIGKILL);
         result.timed_out = true;
+        result.stopped_by_runner = "it ran longer than the runner's " + seconds_text(request.timeout_seconds);
         ::waitpid(pid, &wait_status, 0);
         exited = true;
       }
@@ -305,12 +323,16 @@ int pump(const Invocation& request, pid_t pid, double started, Handles& handles,
 }
 
 // What the tool left: its status, its files, where its input stands.
-void collect(int wait_status, Handles& handles, Result& result) {
+void collect(int wait_status, const Invocation& request, Handles& handles, Result& result) {
   for (int fd : {handles.input_writer, handles.output_reader, handles.input_master}) {
     if (fd >= 0) ::close(fd);
   }
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+  if (result.signal == SIGXFSZ && result.stopped_by_runner.empty()) {
+    result.stopped_by_runner = "it wrote more than the runner's file bound of " +
+                               std::to_string(request.output_bound) + " bytes";
+  }
   if (handles.input_file >= 0) {
     result.input_position = static_cast<long>(::lseek(handles.input_file, 0, SEEK_CUR));
     ::close(handles.input_file);
@@ -336,7 +358,11 @@ Result run(const Invocation& request) {
   const pid_t pid = start(request, handles);
   const int wait_status = pump(request, pid, started, handles, result);
   result.seconds = now_seconds() - started;
-  collect(wait_status, handles, result);
+  collect(wait_status, request, handles, result);
+  if (!result.stopped_by_runner.empty()) {
+    if (result.out.size() > STOPPED_OUTPUT_SHOWN) result.out.resize(STOPPED_OUTPUT_SHOWN);
+    std::fprintf(stderr, "process runner: %s ended: %s\n", request.program.c_str(), result.stopped_by_runner.c_str());
+  }
   return result;
 }
 

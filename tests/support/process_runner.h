@@ -61,8 +61,16 @@ struct Invocation {
   /// When positive, the most address space the tool may map, in KiB, as
   /// "ulimit -v" sets it.
   long address_space_kib = 0;
-  double timeout_seconds = 30;
+  /// The most bytes the tool may write to a file or the runner's pipe or
+  /// terminal before the runner ends it, so a tool that never stops cannot
+  /// fill the disk or the test's memory. Far above what a row needs.
+  std::size_t output_bound = std::size_t{16} << 20;
+  /// Well under the test's own timeout, so the runner ends a tool that
+  /// hangs and says so, instead of the test being killed.
+  double timeout_seconds = 5;
 };
+
+inline constexpr std::size_t STOPPED_OUTPUT_SHOWN = 1024;
 
 struct Result {
   std::string out;
@@ -71,6 +79,11 @@ struct Result {
   int status = -1;
   int signal = 0;
   bool timed_out = false;
+  /// Why the runner ended the tool (its time or its output bound), or empty
+  /// when the tool ended by itself. The runner also prints it, and out then
+  /// holds no more than the first STOPPED_OUTPUT_SHOWN bytes, so a failing
+  /// comparison stays readable.
+  std::string stopped_by_runner;
   double seconds = 0;
   /// File input: where the shared read position stood when the tool ended,
   /// so a test can tell how much of the input it took.
@@ -84,7 +97,9 @@ Result run(const Invocation& request);
 /// failed comparison shows exactly which bytes differ.
 std::string escaped(std::string_view bytes);
 
-/// A fresh directory for one test's files, removed with its contents.
+/// A fresh directory for one test's files, removed with its contents. They
+/// all lie in one folder of the build tree, which the test run clears as it
+/// starts, so a test killed midway leaves nothing behind for long.
 class ScratchDirectory {
  public:
   ScratchDirectory();

@@ -16,6 +16,7 @@
 #include "platform_trace.h"
 #include "references.h"
 #include "redup/copies.h"
+#include "toolframe/stream.h"
 
 namespace {
 
@@ -140,6 +141,19 @@ TEST_F(BulkPaths, ThePassReadsAsReadLineDoes) {
     ASSERT_EQ(pass_texts, plain_texts) << "trial " << trial << ", max " << max;
     ASSERT_EQ(pass, plain) << "trial " << trial;
   }
+}
+
+// Once the pass has met the end of the input (here byte 26 after a line
+// with no line feed), a later pass returns at once: what follows the 26 is
+// never read.
+TEST_F(BulkPaths, APassAfterTheEndOfTheInputTakesNothing) {
+  const Trace trace = traced(Platform{}, "ab\x1a" "cd\n", [] {
+    EXPECT_EQ(bulk_forms::line_columns(colpluck::MAX_LINE), std::vector<std::string>{"ab"});
+    EXPECT_TRUE(colpluck::input_ended);
+    EXPECT_EQ(bulk_forms::line_columns(colpluck::MAX_LINE), std::vector<std::string>{});
+    EXPECT_EQ(toolframe::get_raw_char(toolframe::stdin), 'c') << "the bytes after 26 are left";
+  });
+  EXPECT_EQ(trace.read_sizes.size(), 1u);
 }
 
 // One line's extraction against the text writes of each selected byte and

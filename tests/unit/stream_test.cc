@@ -143,6 +143,21 @@ TEST_F(StreamTest, EndOfInputIsStickyUntilRewind) {
   EXPECT_EQ(toolframe::get_raw_char(toolframe::stdin), 'a');
 }
 
+// input_run reads only when nothing buffered is left: a read over bytes not
+// yet delivered would lose them.
+TEST_F(StreamTest, InputRunHandsOverBufferedBytesBeforeReading) {
+  state().input[0] = "abcdef";
+  state().read_chunk = 3;
+  EXPECT_EQ(toolframe::get_raw_char(toolframe::stdin), 'a');
+  const auto rest = toolframe::input_run(toolframe::stdin);
+  EXPECT_EQ(std::string(rest.begin(), rest.end()), "bc");
+  EXPECT_EQ(state().read_sizes.size(), 1u);
+  toolframe::skip_input(toolframe::stdin, rest.size());
+  const auto next = toolframe::input_run(toolframe::stdin);
+  EXPECT_EQ(std::string(next.begin(), next.end()), "def");
+  EXPECT_EQ(state().read_sizes.size(), 2u);
+}
+
 TEST_F(StreamTest, RewindDropsBufferedInput) {
   state().input[0] = "abc";
   EXPECT_EQ(toolframe::get_raw_char(toolframe::stdin), 'a');
