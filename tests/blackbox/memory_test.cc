@@ -12,6 +12,15 @@
 
 namespace {
 
+// Under qemu-user the resident memory is the emulator's and the guest's
+// address-space limit is not enforced, so these tests would measure nothing.
+class Memory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (TOOLS_EMULATED) GTEST_SKIP() << "under an emulator: its own memory is measured and address limits are ignored";
+  }
+};
+
 constexpr long PEAK_LIMIT_KIB = 4096;
 constexpr std::size_t GIB = std::size_t{1} << 30;
 
@@ -58,18 +67,18 @@ void expect_fixed_memory(std::vector<std::string> command, const std::string& in
   std::printf("%s over 1 GiB: peak resident memory %ld KiB, %.1f s\n", shown.c_str(), peak, result.seconds);
 }
 
-TEST(Memory, RedupReplaysAGibTwiceInFixedMemory) {
+TEST_F(Memory, RedupReplaysAGibTwiceInFixedMemory) {
   test_support::ScratchDirectory scratch;
   expect_fixed_memory({REDUP_PATH, "2"}, write_gib_of(scratch, SHORT_LINE));
 }
 
-TEST(Memory, ColpluckOverShortLinesInFixedMemory) {
+TEST_F(Memory, ColpluckOverShortLinesInFixedMemory) {
   test_support::ScratchDirectory scratch;
   expect_fixed_memory({COLPLUCK_PATH, "4", "99", "*", "1"}, write_gib_of(scratch, SHORT_LINE));
 }
 
 // No line break at all: the reader hands it over in pieces of 30001 bytes.
-TEST(Memory, ColpluckOverOneLongLineInFixedMemory) {
+TEST_F(Memory, ColpluckOverOneLongLineInFixedMemory) {
   test_support::ScratchDirectory scratch;
   expect_fixed_memory({COLPLUCK_PATH, "29990", "20", "*", "1"}, write_gib_of(scratch, "0123456789abcdef"));
 }
@@ -79,7 +88,7 @@ TEST(Memory, ColpluckOverOneLongLineInFixedMemory) {
 // and 200 when the argument vector cannot be had; never a signal or a core.
 // The loader's refusal (status 127, before any of the tool's code runs) is
 // worded as the C library pleases, so only its status is held.
-TEST(Memory, LittleAddressSpaceNeverEndsInASignal) {
+TEST_F(Memory, LittleAddressSpaceNeverEndsInASignal) {
   struct Case {
     const char* program;
     std::vector<std::string> arguments;

@@ -2,6 +2,7 @@
 #include "fake_platform.h"
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -10,6 +11,26 @@
 #include "toolframe/stream.h"
 
 namespace fake_platform {
+
+namespace {
+
+// Where exit_process goes back to, while status_of runs its function.
+std::jmp_buf* exit_target = nullptr;
+int exit_status = 0;
+
+}  // namespace
+
+int status_of(void (*end)()) {
+  std::jmp_buf target;
+  exit_target = &target;
+  if (setjmp(target) != 0) {
+    exit_target = nullptr;
+    return exit_status;
+  }
+  end();
+  exit_target = nullptr;
+  return -1;
+}
 
 State& state() {
   static State instance;
@@ -81,7 +102,11 @@ bool handle_is_terminal(int handle) { return state().terminals.count(handle) > 0
 
 void close_handle(int handle) { state().closed.push_back(handle); }
 
-void exit_process(int status) { throw fake_platform::Exited{status}; }
+void exit_process(int status) {
+  if (fake_platform::exit_target == nullptr) std::abort();  // ended outside status_of
+  fake_platform::exit_status = status;
+  std::longjmp(*fake_platform::exit_target, 1);
+}
 
 void restore_default_broken_pipe() {}
 

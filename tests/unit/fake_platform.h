@@ -59,9 +59,11 @@ void reset();
 std::string written(int handle);
 std::vector<std::size_t> write_sizes(int handle);
 
-/// Thrown by exit_process so that a test sees the status.
-struct Exited {
-  int status;
-};
+/// Runs end, which must end the process through exit_process, and returns
+/// the status it ended with; -1 when end returned instead. exit_process
+/// jumps back here rather than throwing, so nothing unwinds through the
+/// frame's code, which is built without exceptions and may carry no unwind
+/// tables; none of the frames it leaves has anything to destroy.
+int status_of(void (*end)());
 
 }  // namespace fake_platform

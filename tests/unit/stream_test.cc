@@ -2,7 +2,6 @@
 // failures, terminals, and the end of a run.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "fake_platform.h"
@@ -19,14 +18,10 @@ using toolframe::Stream;
 
 // Runs end, which must end the process, and returns the status it ended
 // with; a return is a failure.
-int status_of(const std::function<void()>& end) {
-  try {
-    end();
-  } catch (const fake_platform::Exited& exited) {
-    return exited.status;
-  }
-  ADD_FAILURE() << "the process did not end";
-  return -1;
+int status_of(void (*end)()) {
+  const int status = fake_platform::status_of(end);
+  if (status < 0) ADD_FAILURE() << "the process did not end";
+  return status;
 }
 
 // Runs finish_run and returns the status it ended with.
