@@ -17,33 +17,50 @@ struct ScanWindow {
 
   /// Bit i set when byte i at data is at most 26.
   static std::uint64_t low_bits(const unsigned char* data) {
+    std::uint64_t words[WORDS];
+    std::uint64_t any_byte = 0;
+    for (std::size_t word = 0; word < WORDS; ++word) {
+      words[word] = load(data + 8 * word);
+      any_byte |= words[word];
+    }
+    // Adding 127 - 26 to a byte below 128 sets its high bit exactly when it
+    // exceeds 26, and never carries into the next byte. A byte of 128 or
+    // more exceeds 26 anyway; its low seven bits alone go into the sum, so
+    // that it cannot carry either. Plain text has no such byte.
     std::uint64_t above = 0;
-    for (std::size_t word = 0; word < BYTES / 8; ++word) above |= word_bits_above(data + 8 * word) << (8 * word);
+    if ((any_byte & HIGH_BITS) == 0) {
+      for (std::size_t word = 0; word < WORDS; ++word) {
+        above |= gathered((words[word] + TO_HIGH_BIT) & HIGH_BITS) << (8 * word);
+      }
+    } else {
+      for (std::size_t word = 0; word < WORDS; ++word) {
+        const std::uint64_t sum = (words[word] & LOW_SEVEN) + TO_HIGH_BIT;
+        above |= gathered((sum | words[word]) & HIGH_BITS) << (8 * word);
+      }
+    }
     return ~above;
   }
 
  private:
-  // Bit i set when byte i of the 8 at data is above 26.
-  static std::uint64_t word_bits_above(const unsigned char* data) {
-    constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101;
-    constexpr std::uint64_t LOW_SEVEN = EVERY_BYTE * 0x7f;
-    constexpr std::uint64_t HIGH_BITS = EVERY_BYTE * 0x80;
-    // Adding 127 - 26 to a byte's low seven bits sets its high bit exactly
-    // when they exceed 26, and never carries into the next byte; a byte
-    // whose own high bit is set exceeds 26 anyway.
-    constexpr std::uint64_t TO_HIGH_BIT = EVERY_BYTE * (0x7f - toolframe::EOF_MARK);
-    // Moves the high bit of byte i (bit 8 i + 7) up by 49 - 7 i, to bit
-    // 56 + i. No two moved bits land on one place, so nothing carries.
-    constexpr std::uint64_t GATHER = 0x0002040810204081;
+  static constexpr std::size_t WORDS = BYTES / 8;
+  static constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101;
+  static constexpr std::uint64_t LOW_SEVEN = EVERY_BYTE * 0x7f;
+  static constexpr std::uint64_t HIGH_BITS = EVERY_BYTE * 0x80;
+  static constexpr std::uint64_t TO_HIGH_BIT = EVERY_BYTE * (0x7f - toolframe::EOF_MARK);
 
+  // The 8 bytes at data, byte i of them as byte i of the word counted from
+  // its low end, whatever the machine's byte order.
+  static std::uint64_t load(const unsigned char* data) {
     std::uint64_t word;
     std::memcpy(&word, data, sizeof word);
-    // Byte i of the run becomes byte i of the word, counted from its low
-    // end, whatever the machine's byte order.
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    const std::uint64_t above = ((word & LOW_SEVEN) + TO_HIGH_BIT) | word;
-    return ((above & HIGH_BITS) * GATHER) >> 56;
+    return word;
   }
+
+  // Bit i set when byte i has its high bit set, the word holding no other
+  // bits: the multiplication moves bit 8 i + 7 up by 49 - 7 i, to 56 + i,
+  // and no two moved bits land on one place, so nothing carries.
+  static std::uint64_t gathered(std::uint64_t high_bits) { return (high_bits * 0x0002040810204081) >> 56; }
 };
 
 }  // namespace colpluck
