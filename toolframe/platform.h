@@ -1,5 +1,6 @@
 // The handful of system calls the frame makes. Nothing else in the frame
-// touches the system, so a test can link a fake in place of platform.cc.
+// touches the system: the build links platform_posix.cc or
+// platform_windows.cc behind it, and a test can link a fake in its place.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,17 @@ void restore_default_broken_pipe();
 
 /// The process environment: entries "NAME=value", ended by a null entry.
 char* const* environment();
+
+/// The command line as words that the frame joins by single blanks and
+/// splits again; count words at words, the first standing for the program.
+struct CommandWords {
+  int count;
+  char* const* words;
+};
+
+/// The command line from what main was given (and, where the system keeps
+/// it whole, from the system), or nothing when no memory was left for it.
+CommandWords command_words(int argc, char** argv);
 
 /// size bytes of memory, or nullptr when none is left.
 void* allocate(std::size_t size);

@@ -21,7 +21,9 @@ ArgumentVector arguments;
 
 void start_process(int argc, char** argv, ToolMain tool_main) {
   platform::restore_default_broken_pipe();
-  if (!build_argument_vector(argc, argv, platform::environment(), arguments)) {
+  const platform::CommandWords command = platform::command_words(argc, argv);
+  if (command.words == nullptr ||
+      !build_argument_vector(command.count, command.words, platform::environment(), arguments)) {
     platform::write_handle(2, reinterpret_cast<const unsigned char*>(TOO_MANY_ARGS.data()),
                            TOO_MANY_ARGS.size());
     platform::exit_process(EXIT_TOO_MANY_ARGS);

@@ -6,8 +6,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <span>
+
+// The frame's streams are named stdin, stdout and stderr, as the tools have
+// always called them. Some C libraries make those names macros (MinGW-w64's
+// <stdio.h> and <wchar.h>, which the C++ headers pull in); every file that
+// uses the streams comes through here, so the C library's header is read
+// first and its macros are dropped in this one place. glibc's own are
+// no-ops, so dropping them changes nothing there.
+#undef stdin
+#undef stdout
+#undef stderr
 
 namespace toolframe {
 

@@ -115,6 +115,8 @@ char* const* environment() {
   return empty;
 }
 
+CommandWords command_words(int argc, char** argv) { return {argc, argv}; }
+
 void* allocate(std::size_t size) { return reallocate(nullptr, size); }
 
 void* reallocate(void* memory, std::size_t size) {

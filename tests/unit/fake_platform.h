@@ -1,5 +1,5 @@
 // A recording stand-in for the frame's system calls, linked in place of
-// toolframe/platform.cc so tests can see every system write and inject
+// the platform file so tests can see every system write and inject
 // failures, terminals and refused memory.
 #pragma once
 

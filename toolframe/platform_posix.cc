@@ -1,4 +1,5 @@
-// The system calls behind toolframe/platform.h, for POSIX systems.
+// The system calls behind toolframe/platform.h, for Linux and other POSIX
+// systems.
 #include "platform.h"
 
 #include <cerrno>
@@ -40,6 +41,8 @@ void exit_process(int status) { ::_exit(status); }
 void restore_default_broken_pipe() { std::signal(SIGPIPE, SIG_DFL); }
 
 char* const* environment() { return environ; }
+
+CommandWords command_words(int argc, char** argv) { return {argc, argv}; }
 
 void* allocate(std::size_t size) { return std::malloc(size); }
 
