@@ -1,7 +1,6 @@
 // What both tools must do alike, whatever their arguments.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -56,13 +55,16 @@ TEST_P(BothTools, InformationScreenEndsWithTenOnAFullDiskAndIsTheSameOnATerminal
   EXPECT_EQ(full.status, 10);
   EXPECT_EQ(full.err, "");
   const Result on_file = run({"??"});
+  test_support::Invocation terminal = rows::invocation(GetParam().program, {"??"}, {}, {OutputKind::Terminal});
+  if (const std::string why = test_support::unsupported_here(terminal); !why.empty()) GTEST_SKIP() << why;
   const Result on_terminal = run({"??"}, {}, {OutputKind::Terminal});
   EXPECT_EQ(on_terminal.status, 10);
   EXPECT_EQ(test_support::escaped(on_terminal.out), test_support::escaped(on_file.out));
 }
 
-// The reader of the output goes away; the run must end at once by the
-// broken pipe, even when the caller started the tool with it ignored.
+// The reader of the output goes away; the run must end at once as the system
+// ends such a run (the broken-pipe signal, on Windows status 1), even when
+// the caller started the tool with the signal ignored.
 TEST_P(BothTools, AReaderThatLeavesEndsTheRun) {
   for (const bool ignored_by_caller : {false, true}) {
     for (const auto& [arguments, input] : GetParam().long_runs) {
@@ -71,7 +73,8 @@ TEST_P(BothTools, AReaderThatLeavesEndsTheRun) {
       request.timeout_seconds = 10;
       const Result result = test_support::run(request);
       EXPECT_FALSE(result.timed_out);
-      EXPECT_EQ(result.signal, SIGPIPE) << arguments.size() << " arguments";
+      EXPECT_TRUE(test_support::ended_by_gone_reader(result))
+          << arguments.size() << " arguments: status " << result.status << ", signal " << result.signal;
       EXPECT_LT(result.seconds, 1.0);
       EXPECT_EQ(result.out.size(), 10u);
     }

@@ -165,6 +165,7 @@ Result run_redup(std::vector<std::string> arguments, Output output = {}) {
 
 TEST(RedupArguments, PastTheCapTheToolNeverRuns) {
   std::vector<std::string> words(16384, "w");
+  if (const std::string why = test_support::unsupported_here(redup_run(words)); !why.empty()) GTEST_SKIP() << why;
   const Result refused = run_redup(words);
   EXPECT_EQ(refused.status, 200);
   EXPECT_EQ(refused.err, "Too many args.");
@@ -196,6 +197,8 @@ TEST(RedupFullDisk, EndlessCountEndsOnceTheOutputHasFailed) {
   };
   for (Invocation request : requests) {
     request.timeout_seconds = 5;
+    // A terminal for input exists on Linux alone; the other cases still run.
+    if (!test_support::unsupported_here(request).empty()) continue;
     const Result result = test_support::run(request);
     EXPECT_FALSE(result.timed_out) << request.arguments[0];
     EXPECT_EQ(result.status, 1) << request.arguments[0];

@@ -33,6 +33,7 @@ void expect_row(const std::string& program, const Row& row) {
   SCOPED_TRACE(row.why);
   test_support::Invocation request = invocation(program, row.arguments, row.input, row.output);
   request.environment = row.environment;
+  if (const std::string why = test_support::unsupported_here(request); !why.empty()) GTEST_SKIP() << why;
   const test_support::Result result = test_support::run(request);
   ASSERT_EQ(result.stopped_by_runner, "");
   EXPECT_EQ(test_support::escaped(result.out), test_support::escaped(row.out));
@@ -44,6 +45,7 @@ void expect_row(const std::string& program, const Row& row) {
 void expect_disk_fill_reported(test_support::Invocation request, const std::string& full_output,
                                std::size_t limit, const std::string& write_failure) {
   request.file_size_limit = static_cast<long>(limit);
+  if (const std::string why = test_support::unsupported_here(request); !why.empty()) GTEST_SKIP() << why;
   const test_support::Result result = test_support::run(request);
   EXPECT_EQ(result.out, full_output.substr(0, limit));
   EXPECT_EQ(test_support::escaped(result.err), test_support::escaped(write_failure));

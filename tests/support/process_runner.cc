@@ -102,27 +102,6 @@ bool drain(int fd, std::string& into, std::size_t limit) {
 
 }  // namespace
 
-std::string escaped(std::string_view bytes) {
-  std::string text;
-  for (unsigned char byte : bytes) {
-    switch (byte) {
-      case '\r': text += "\\r"; break;
-      case '\n': text += "\\n\n"; break;
-      case '\t': text += "\\t"; break;
-      case '\\': text += "\\\\"; break;
-      default:
-        if (byte >= 32 && byte < 127) {
-          text += static_cast<char>(byte);
-        } else {
-          char code[8];
-          std::snprintf(code, sizeof code, "\\x%02x", byte);
-          text += code;
-        }
-    }
-  }
-  return text;
-}
-
 ScratchDirectory::ScratchDirectory() {
   if (::mkdir(TOOLTEST_SCRATCH_ROOT, 0700) != 0 && errno != EEXIST) fail("mkdir " TOOLTEST_SCRATCH_ROOT);
   std::string pattern = TOOLTEST_SCRATCH_ROOT "/tooltest-XXXXXX";
@@ -346,6 +325,10 @@ void collect(int wait_status, const Invocation& request, Handles& handles, Resul
 }
 
 }  // namespace
+
+std::string unsupported_here(const Invocation&) { return ""; }
+
+bool ended_by_gone_reader(const Result& result) { return result.signal == SIGPIPE; }
 
 Result run(const Invocation& request) {
   std::signal(SIGPIPE, SIG_IGN);  // the runner's own writes to a pipe the tool left

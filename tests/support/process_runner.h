@@ -90,6 +90,16 @@ struct Result {
   long input_position = -1;
 };
 
+/// Why this system cannot start the request as asked (a pseudo-terminal, a
+/// disk that fills, an address-space limit exist on Linux alone), or empty
+/// when it can. A test skips a request it cannot start, saying why.
+std::string unsupported_here(const Invocation& request);
+
+/// True when the tool ended as this system ends one whose output pipe's
+/// reader has gone: on Linux by the broken-pipe signal, on Windows with
+/// status 1 and no message.
+bool ended_by_gone_reader(const Result& result);
+
 /// Runs the tool to its end (or kills it at the timeout).
 Result run(const Invocation& request);
 
