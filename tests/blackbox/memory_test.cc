@@ -2,10 +2,10 @@
 // few fixed blocks, never their input.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "support/process_runner.h"
@@ -25,18 +25,27 @@ constexpr long PEAK_LIMIT_KIB = 4096;
 constexpr std::size_t GIB = std::size_t{1} << 30;
 
 // A 1 GiB file of line repeated; no byte 26, so a replay copies all of it.
-std::string write_gib_of(const test_support::ScratchDirectory& scratch, const std::string& line) {
-  std::string chunk;
-  while (chunk.size() < (std::size_t{1} << 20)) chunk += line;
-  chunk.resize(std::size_t{1} << 20);
-  const std::string path = scratch.write_file("gib", "");
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  for (std::size_t done = 0; done < GIB; done += chunk.size()) {
-    if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) ADD_FAILURE() << "write";
+// It is held in memory rather than on disk, so the suite's scratch space
+// stays small whatever a run does; the runner opens it by its /proc path.
+class GibFile {
+ public:
+  explicit GibFile(const std::string& line) : fd_(::memfd_create("gib", MFD_CLOEXEC)) {
+    if (fd_ < 0) ADD_FAILURE() << "memfd_create";
+    std::string chunk;
+    while (chunk.size() < (std::size_t{1} << 20)) chunk += line;
+    chunk.resize(std::size_t{1} << 20);
+    for (std::size_t done = 0; done < GIB; done += chunk.size()) {
+      if (::write(fd_, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) ADD_FAILURE() << "write";
+    }
   }
-  ::close(fd);
-  return path;
-}
+  ~GibFile() { ::close(fd_); }
+  GibFile(const GibFile&) = delete;
+  GibFile& operator=(const GibFile&) = delete;
+  std::string path() const { return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd_); }
+
+ private:
+  int fd_;
+};
 
 const std::string SHORT_LINE = "A line of text, 0123456789 abcdefghijklmnopqrstuvwxyz\r\n";
 
@@ -68,19 +77,19 @@ void expect_fixed_memory(std::vector<std::string> command, const std::string& in
 }
 
 TEST_F(Memory, RedupReplaysAGibTwiceInFixedMemory) {
-  test_support::ScratchDirectory scratch;
-  expect_fixed_memory({REDUP_PATH, "2"}, write_gib_of(scratch, SHORT_LINE));
+  const GibFile input(SHORT_LINE);
+  expect_fixed_memory({REDUP_PATH, "2"}, input.path());
 }
 
 TEST_F(Memory, ColpluckOverShortLinesInFixedMemory) {
-  test_support::ScratchDirectory scratch;
-  expect_fixed_memory({COLPLUCK_PATH, "4", "99", "*", "1"}, write_gib_of(scratch, SHORT_LINE));
+  const GibFile input(SHORT_LINE);
+  expect_fixed_memory({COLPLUCK_PATH, "4", "99", "*", "1"}, input.path());
 }
 
 // No line break at all: the reader hands it over in pieces of 30001 bytes.
 TEST_F(Memory, ColpluckOverOneLongLineInFixedMemory) {
-  test_support::ScratchDirectory scratch;
-  expect_fixed_memory({COLPLUCK_PATH, "29990", "20", "*", "1"}, write_gib_of(scratch, "0123456789abcdef"));
+  const GibFile input("0123456789abcdef");
+  expect_fixed_memory({COLPLUCK_PATH, "29990", "20", "*", "1"}, input.path());
 }
 
 // Too little address space for the tools: under every limit a tool either
