@@ -18,9 +18,14 @@ HANDLE standard_handle(int handle) {
   return GetStdHandle(names[handle]);
 }
 
-bool is_console(HANDLE handle) {
-  DWORD mode = 0;
-  return GetConsoleMode(handle, &mode) != 0;
+// Asked of the system once a handle: reads ask it again for every block.
+bool is_console(int handle) {
+  static int known[] = {-1, -1, -1};
+  if (known[handle] < 0) {
+    DWORD mode = 0;
+    known[handle] = GetConsoleMode(standard_handle(handle), &mode) != 0 ? 1 : 0;
+  }
+  return known[handle] == 1;
 }
 
 // cmd.exe decoded the typed or batch-file bytes with the console's input
@@ -81,7 +86,7 @@ long read_handle(int handle, unsigned char* buffer, std::size_t size) {
     // A pipe whose writer has gone has ended.
     return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
   }
-  if (is_console(system_handle)) count = static_cast<DWORD>(windows::fold_console_line(buffer, count));
+  if (is_console(handle)) count = static_cast<DWORD>(windows::fold_console_line(buffer, count));
   return static_cast<long>(count);
 }
 
@@ -106,7 +111,7 @@ bool seek_handle_to_start(int handle) {
   return SetFilePointerEx(system_handle, start, nullptr, FILE_BEGIN) != 0;
 }
 
-bool handle_is_terminal(int handle) { return is_console(standard_handle(handle)); }
+bool handle_is_terminal(int handle) { return is_console(handle); }
 
 void close_handle(int handle) { CloseHandle(standard_handle(handle)); }
 

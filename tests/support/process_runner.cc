@@ -1,5 +1,6 @@
 // The process runner: fork, wire up the three handles, exec, and collect.
 #include "process_runner.h"
+#include "runner_stops.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -75,12 +75,6 @@ double now_seconds() {
   timespec time{};
   ::clock_gettime(CLOCK_MONOTONIC, &time);
   return time.tv_sec + time.tv_nsec / 1e9;
-}
-
-std::string seconds_text(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g s", seconds);
-  return text;
 }
 
 // Reads what is there; false once the other end is gone.
@@ -277,8 +271,7 @@ int pump(const Invocation& request, pid_t pid, double started, Handles& handles,
       output_reader = -1;
       if (result.out.size() > request.output_bound && !exited) {
         ::kill(-pid, SIGKILL);
-        result.stopped_by_runner = "it wrote more than the runner's bound of " +
-                                   std::to_string(request.output_bound) + " bytes";
+        result.stopped_by_runner = past_output_bound(request);
       }
     } else if (exited && output_open && request.output.kind == OutputKind::Terminal) {
       // The terminal stays open while the runner holds its master; what the
@@ -292,7 +285,7 @@ int pump(const Invocation& request, pid_t pid, double started, Handles& handles,
       } else if (now_seconds() - started > request.timeout_seconds) {
         ::kill(-pid, SIGKILL);
         result.timed_out = true;
-        result.stopped_by_runner = "it ran longer than the runner's " + seconds_text(request.timeout_seconds);
+        result.stopped_by_runner = past_time(request);
         ::waitpid(pid, &wait_status, 0);
         exited = true;
       }
@@ -309,8 +302,7 @@ void collect(int wait_status, const Invocation& request, Handles& handles, Resul
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
   if (result.signal == SIGXFSZ && result.stopped_by_runner.empty()) {
-    result.stopped_by_runner = "it wrote more than the runner's file bound of " +
-                               std::to_string(request.output_bound) + " bytes";
+    result.stopped_by_runner = past_output_bound(request);
   }
   if (handles.input_file >= 0) {
     result.input_position = static_cast<long>(::lseek(handles.input_file, 0, SEEK_CUR));
@@ -342,10 +334,7 @@ Result run(const Invocation& request) {
   const int wait_status = pump(request, pid, started, handles, result);
   result.seconds = now_seconds() - started;
   collect(wait_status, request, handles, result);
-  if (!result.stopped_by_runner.empty()) {
-    if (result.out.size() > STOPPED_OUTPUT_SHOWN) result.out.resize(STOPPED_OUTPUT_SHOWN);
-    std::fprintf(stderr, "process runner: %s ended: %s\n", request.program.c_str(), result.stopped_by_runner.c_str());
-  }
+  report_stop(request, result);
   return result;
 }
 

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 
 #include "process_runner.h"
+#include "runner_stops.h"
 
 namespace test_support {
 
@@ -68,12 +68,6 @@ double now_seconds() {
   QueryPerformanceCounter(&count);
   QueryPerformanceFrequency(&frequency);
   return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-std::string seconds_text(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g s", seconds);
-  return text;
 }
 
 int scratch_serial = 0;
@@ -229,11 +223,11 @@ Result run(const Invocation& request) {
   while (WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT) {
     if (output_over_bound || (output_file != nullptr && file_size(output_file) > static_cast<long long>(request.output_bound))) {
       TerminateProcess(process.hProcess, 255);
-      result.stopped_by_runner = "it wrote more than the runner's bound of " + std::to_string(request.output_bound) + " bytes";
+      result.stopped_by_runner = past_output_bound(request);
     } else if (now_seconds() - started > request.timeout_seconds) {
       TerminateProcess(process.hProcess, 255);
       result.timed_out = true;
-      result.stopped_by_runner = "it ran longer than the runner's " + seconds_text(request.timeout_seconds);
+      result.stopped_by_runner = past_time(request);
     }
   }
   result.seconds = now_seconds() - started;
@@ -257,10 +251,7 @@ Result run(const Invocation& request) {
   }
   result.err = read_whole_file(error_file);
   CloseHandle(error_file);
-  if (!result.stopped_by_runner.empty()) {
-    if (result.out.size() > STOPPED_OUTPUT_SHOWN) result.out.resize(STOPPED_OUTPUT_SHOWN);
-    std::fprintf(stderr, "process runner: %s ended: %s\n", request.program.c_str(), result.stopped_by_runner.c_str());
-  }
+  report_stop(request, result);
   return result;
 }
 
