@@ -3,121 +3,257 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
+#include "line_columns.h"
 #include "line_reader.h"
 #include "low_byte_scan.h"
 #include "toolframe/stream.h"
 
 namespace colpluck {
 
-/// A line as the extraction sees it: the bytes of its columns, from 1 to
-/// length.
-struct LineColumns {
-  const char* bytes;
-  int length;
-};
+/// Lines the pass gathers before it hands them over.
+inline constexpr std::size_t LINE_BATCH = 64;
 
-/// Calls take with the columns of every text that read_line would return,
-/// cut_line_feed applied, in order, with the same reads of stream, until
-/// read_line would return nothing; input_ended ends as read_line leaves
-/// it. A line that lies whole in the stream's buffer stays there and its
-/// columns point into it; any other is put together in buffer (room for
-/// max + 1 bytes). take must not read the stream.
+namespace detail {
+
+// The state of one pass; for_each_line below says what it does.
 template <typename Take>
-void for_each_line(char* buffer, int max, toolframe::Stream& stream, Take take) {
-  constexpr std::size_t NO_NUL = SIZE_MAX;
-  const auto most = static_cast<std::size_t>(max);
-  if (input_ended) return;
-  // The current text's bytes that an earlier run left in buffer, and where
-  // its first NUL stands, counted from the text's start.
-  std::size_t stored = 0;
-  std::size_t first_nul = NO_NUL;
-  const auto columns = [&](const unsigned char* text, std::size_t count) {
-    return LineColumns{reinterpret_cast<const char*>(text), static_cast<int>(std::min(first_nul, count))};
-  };
-  const auto store = [&](const unsigned char* bytes, std::size_t count) {
-    if (count > 0) std::memcpy(buffer + stored, bytes, count);
-    stored += count;
-  };
-  const auto* const text = reinterpret_cast<const unsigned char*>(buffer);
+class LinePass {
+ public:
+  LinePass(char* buffer, int max, toolframe::Stream& stream, Take& take)
+      : buffer_(buffer), text_(reinterpret_cast<const unsigned char*>(buffer)), most_(static_cast<std::size_t>(max)),
+        stream_(stream), take_(take) {}
 
-  for (;;) {
-    const auto run = toolframe::input_run(stream);
-    if (run.empty()) {
-      // The end of the input, or a failed read that drops the text so far.
-      if (stream.read_error || stored == 0) return;
-      input_ended = true;
-      take(columns(text, stored));
-      return;
-    }
-    const unsigned char* const bytes = run.data();
-    const std::size_t size = run.size();
-    // The current text's first byte in the run, where read_line would cut
-    // it at max bytes, and how much of the run the stream has delivered.
-    std::size_t start = 0;
-    std::size_t cut = most - stored;
-    std::size_t delivered = 0;
-    const auto deliver_to = [&](std::size_t end) {
-      toolframe::skip_input(stream, end - delivered);
-      delivered = end;
-    };
-    const auto next_text = [&](std::size_t at) {
-      start = at;
-      cut = at + most;
-      stored = 0;
-      first_nul = NO_NUL;
-    };
-    LowBytes low(bytes, size);
-    std::size_t at = low.next();
+  void run() {
+    if (input_ended) return;
     for (;;) {
-      if (cut <= at) [[unlikely]] {
-        // read_line cuts the text at max bytes before it looks further.
-        deliver_to(cut);
-        if (stored == 0) {
-          take(columns(bytes + start, most));
-        } else {
-          store(bytes + start, cut - start);
-          take(columns(text, most));
-        }
-        next_text(cut);
-        continue;
-      }
-      if (at == size) [[unlikely]] {
-        // The text goes on in the next run.
-        store(bytes + start, size - start);
-        deliver_to(size);
-        break;
-      }
-      const unsigned char byte = bytes[at];
-      if (byte == '\n') [[likely]] {
-        // A carriage return just before, stored for the same text, folds
-        // into the line feed, which cut_line_feed then cuts off.
-        const unsigned char before = at > start ? bytes[at - 1] : stored > 0 ? text[stored - 1] : '\0';
-        const std::size_t count = stored + (at - start) - (before == '\r' ? 1 : 0);
-        if (stored == 0) [[likely]] {
-          take(columns(bytes + start, count));
-        } else {
-          store(bytes + start, at - start);
-          take(columns(text, count));
-        }
-        next_text(at + 1);
-      } else if (byte == toolframe::EOF_MARK) {
-        // The end of the input: the 26 is taken, not stored.
-        deliver_to(at + 1);
-        store(bytes + start, at - start);
-        if (stored == 0) return;
+      const auto run = toolframe::input_run(stream_);
+      if (run.empty()) {
+        // The end of the input, or a failed read that drops the text so far.
+        if (stream_.read_error || stored_ == 0) return;
         input_ended = true;
-        take(columns(text, stored));
+        batch_line(columns(text_, stored_));
+        take_batch();
         return;
-      } else if (byte == '\0' && first_nul == NO_NUL) {
-        first_nul = stored + (at - start);
       }
-      at = low.next();
+      if (!pass_run(run.data(), run.size())) return;
     }
   }
+
+ private:
+  static constexpr std::size_t NO_NUL = SIZE_MAX;
+
+  // The lines of one run; false when the input ends in it.
+  bool pass_run(const unsigned char* bytes, std::size_t size) {
+    bytes_ = bytes;
+    start_ = 0;
+    cut_ = most_ - stored_;
+    delivered_ = 0;
+    // Texts of at least a window's bytes cannot be cut twice in one window.
+    const bool quick = most_ >= SCAN_WINDOW;
+    std::size_t window = 0;
+    while (window < size) {
+      if (quick && stored_ == 0) {
+        window = pass_quickly(bytes, size, window);
+        if (window == INPUT_ENDED) return false;
+        if (window >= size) break;
+      }
+      // A text carried over from the run before, or a cut in this window.
+      std::uint64_t mask = low_bytes(bytes, size, window);
+      while (mask != 0) {
+        if (!low_byte(next_low_byte(window, mask))) return false;
+      }
+      window += SCAN_WINDOW;
+    }
+    cut_up_to(size);
+    // The text goes on in the next run.
+    take_batch();
+    store(bytes + start_, size - start_);
+    deliver_to(size);
+    return true;
+  }
+
+  static constexpr std::size_t INPUT_ENDED = SIZE_MAX;
+
+  static std::size_t next_low_byte(std::size_t window, std::uint64_t& mask) {
+    const std::size_t at = window + static_cast<std::size_t>(std::countr_zero(mask));
+    mask &= mask - 1;
+    return at;
+  }
+
+  // The common windows, from window on: every text in them starts in this
+  // run and ends before its cut, so a line feed only closes a line. The
+  // state stays in locals, handed over only where the careful way takes a
+  // byte. Returns the first window not passed, or INPUT_ENDED.
+  std::size_t pass_quickly(const unsigned char* bytes, std::size_t size, std::size_t window) {
+    std::size_t start = start_;
+    std::size_t first_nul = first_nul_;
+    LineColumns* slot = slot_;
+    const auto hand_over = [&] {
+      start_ = start;
+      first_nul_ = first_nul;
+      slot_ = slot;
+      cut_ = start + most_;
+    };
+    // The lines of one window; false when the input ends in it.
+    const auto window_lines = [&](std::uint64_t mask) {
+      while (mask != 0) {
+        const std::size_t at = next_low_byte(window, mask);
+        if (bytes[at] != '\n') [[unlikely]] {
+          hand_over();
+          if (!low_byte(at)) return false;
+          start = start_;
+          first_nul = first_nul_;
+          slot = slot_;
+          continue;
+        }
+        std::size_t count = at - start;
+        if (count > 0 && bytes[at - 1] == '\r') --count;
+        *slot++ = {reinterpret_cast<const char*>(bytes + start), static_cast<int>(std::min(first_nul, count))};
+        if (slot == batch_ + LINE_BATCH) [[unlikely]] {
+          slot_ = slot;
+          take_batch();
+          slot = slot_;
+        }
+        start = at + 1;
+        first_nul = NO_NUL;
+      }
+      return true;
+    };
+    const auto quick = [&](std::size_t end) { return end <= start + most_; };
+    for (; window + SCAN_WINDOW <= size && quick(window + SCAN_WINDOW); window += SCAN_WINDOW) {
+      if (!window_lines(ScanWindow::low_bits(bytes + window))) return INPUT_ENDED;
+    }
+    // The run's last window, shorter than the others.
+    if (window < size && window + SCAN_WINDOW > size && quick(window + SCAN_WINDOW)) {
+      if (!window_lines(low_bytes(bytes, size, window))) return INPUT_ENDED;
+      window += SCAN_WINDOW;
+    }
+    hand_over();
+    return window;
+  }
+
+  // The low byte at at, with everything it can mean; false when the input
+  // ends there.
+  bool low_byte(std::size_t at) {
+    cut_up_to(at);
+    const unsigned char byte = bytes_[at];
+    if (byte == '\n') {
+      // A carriage return just before, stored for the same text, folds
+      // into the line feed, which cut_line_feed then cuts off.
+      const unsigned char before = at > start_ ? bytes_[at - 1] : stored_ > 0 ? text_[stored_ - 1] : '\0';
+      const std::size_t count = stored_ + (at - start_) - (before == '\r' ? 1 : 0);
+      if (stored_ > 0) {
+        take_batch();
+        store(bytes_ + start_, at - start_);
+        batch_line(columns(text_, count));
+      } else {
+        batch_line(columns(bytes_ + start_, count));
+      }
+      next_text(at + 1);
+    } else if (byte == toolframe::EOF_MARK) {
+      // The end of the input: the 26 is taken, not stored.
+      take_batch();
+      deliver_to(at + 1);
+      store(bytes_ + start_, at - start_);
+      if (stored_ == 0) return false;
+      input_ended = true;
+      batch_line(columns(text_, stored_));
+      take_batch();
+      return false;
+    } else if (byte == '\0' && first_nul_ == NO_NUL) {
+      first_nul_ = stored_ + (at - start_);
+    }
+    return true;
+  }
+
+  // read_line cuts a text at max bytes before it looks further: every cut
+  // up to at, in order.
+  void cut_up_to(std::size_t at) {
+    while (cut_ <= at) {
+      deliver_to(cut_);
+      if (stored_ > 0) {
+        take_batch();
+        store(bytes_ + start_, cut_ - start_);
+        batch_line(columns(text_, most_));
+      } else {
+        batch_line(columns(bytes_ + start_, most_));
+      }
+      next_text(cut_);
+    }
+  }
+
+  void next_text(std::size_t at) {
+    start_ = at;
+    cut_ = at + most_;
+    stored_ = 0;
+    first_nul_ = NO_NUL;
+  }
+
+  LineColumns columns(const unsigned char* text, std::size_t count) const {
+    return {reinterpret_cast<const char*>(text), static_cast<int>(std::min(first_nul_, count))};
+  }
+
+  void store(const unsigned char* bytes, std::size_t count) {
+    if (count > 0) std::memcpy(buffer_ + stored_, bytes, count);
+    stored_ += count;
+  }
+
+  void deliver_to(std::size_t end) {
+    toolframe::skip_input(stream_, end - delivered_);
+    delivered_ = end;
+  }
+
+  // The lines found and not yet taken. They are all taken before the
+  // stream reads again or the pass ends, and before anything is stored
+  // into buffer, where one of them may lie.
+  void take_batch() {
+    if (slot_ != batch_) take_(std::span<const LineColumns>(batch_, slot_));
+    slot_ = batch_;
+  }
+
+  void batch_line(const LineColumns& line) {
+    *slot_++ = line;
+    if (slot_ == batch_ + LINE_BATCH) take_batch();
+  }
+
+  char* const buffer_;
+  const unsigned char* const text_;
+  const std::size_t most_;
+  toolframe::Stream& stream_;
+  Take& take_;
+  // The current text's bytes that an earlier run left in buffer, and where
+  // its first NUL stands, counted from the text's start.
+  std::size_t stored_ = 0;
+  std::size_t first_nul_ = NO_NUL;
+  // The run: the current text's first byte in it, where read_line would
+  // cut that text at max bytes, and how much the stream has delivered.
+  const unsigned char* bytes_ = nullptr;
+  std::size_t start_ = 0;
+  std::size_t cut_ = 0;
+  std::size_t delivered_ = 0;
+  LineColumns batch_[LINE_BATCH];
+  LineColumns* slot_ = batch_;
+};
+
+}  // namespace detail
+
+/// Calls take with the columns of every text that read_line would return,
+/// cut_line_feed applied, in order and some lines at a time (a span of
+/// them), with the same reads of stream, until read_line would return
+/// nothing; input_ended ends as read_line leaves it. Every line is taken
+/// before the stream reads again. A line that lies whole in the stream's
+/// buffer stays there and its columns point into it; any other is put
+/// together in buffer (room for max + 1 bytes). take must not read the
+/// stream.
+template <typename Take>
+void for_each_line(char* buffer, int max, toolframe::Stream& stream, Take take) {
+  detail::LinePass<Take>(buffer, max, stream, take).run();
 }
 
 }  // namespace colpluck

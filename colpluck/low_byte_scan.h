@@ -1,7 +1,6 @@
 // Finding the bytes that end or cut a line, many bytes at a time.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,52 +16,25 @@
 
 namespace colpluck {
 
-/// The positions, in order, of the bytes of a run whose value is at most
-/// 26. Line feeds, byte 26 and NUL all lie there, so one comparison a byte
+/// Bytes one look of the scan covers.
+inline constexpr std::size_t SCAN_WINDOW = ScanWindow::BYTES;
+
+/// Bit i set when byte window + i of the run [data, data + size) is at most
+/// 26: line feeds, byte 26 and NUL all lie there, so one comparison a byte
 /// finds them together; the caller tells them apart and passes over the
-/// other control bytes (a carriage return, a tab). The run is looked at a
-/// ScanWindow at a time, each window once, however many lines it holds.
-class LowBytes {
- public:
-  LowBytes(const unsigned char* data, std::size_t size)
-      : data_(data), size_(size), last_window_(size > 0 ? (size - 1) / WINDOW * WINDOW : 0),
-        last_mask_(last_window_mask()), mask_(last_window_ == 0 ? last_mask_ : ScanWindow::low_bits(data)) {}
-
-  /// The next position, or the run's size when none is left.
-  std::size_t next() {
-    while (mask_ == 0) {
-      if (window_ >= last_window_) return size_;
-      window_ += WINDOW;
-      mask_ = window_ == last_window_ ? last_mask_ : ScanWindow::low_bits(data_ + window_);
-    }
-    const std::size_t at = window_ + static_cast<std::size_t>(std::countr_zero(mask_));
-    mask_ &= mask_ - 1;
-    return at;
-  }
-
- private:
-  static constexpr std::size_t WINDOW = ScanWindow::BYTES;
-
-  // The last window, which the run may end before its WINDOW bytes: read
+/// other control bytes (a carriage return, a tab). window is a multiple of
+/// SCAN_WINDOW below size; bits past the run's end are clear.
+inline std::uint64_t low_bytes(const unsigned char* data, std::size_t size, std::size_t window) {
+  if (size - window >= SCAN_WINDOW) return ScanWindow::low_bits(data + window);
+  // The last window, which the run ends before its SCAN_WINDOW bytes: read
   // as the bytes that end the run, the ones before it shifted out, when the
   // run is that long, else byte by byte.
-  std::uint64_t last_window_mask() const {
-    if (size_ >= WINDOW) {
-      return ScanWindow::low_bits(data_ + size_ - WINDOW) >> (last_window_ + WINDOW - size_);
-    }
-    std::uint64_t mask = 0;
-    for (std::size_t at = 0; at < size_; ++at) {
-      if (data_[at] <= toolframe::EOF_MARK) mask |= std::uint64_t{1} << at;
-    }
-    return mask;
+  if (size >= SCAN_WINDOW) return ScanWindow::low_bits(data + size - SCAN_WINDOW) >> (window + SCAN_WINDOW - size);
+  std::uint64_t mask = 0;
+  for (std::size_t at = window; at < size; ++at) {
+    if (data[at] <= toolframe::EOF_MARK) mask |= std::uint64_t{1} << (at - window);
   }
-
-  const unsigned char* data_;
-  std::size_t size_;
-  std::size_t last_window_;
-  std::uint64_t last_mask_;
-  std::size_t window_ = 0;
-  std::uint64_t mask_;
-};
+  return mask;
+}
 
 }  // namespace colpluck

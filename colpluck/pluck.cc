@@ -2,7 +2,7 @@
 #include "pluck.h"
 
 #include "colpluck_text.h"
-#include "extract_line.h"
+#include "extraction_plan.h"
 #include "line_pass.h"
 #include "line_reader.h"
 #include "set_table.h"
@@ -16,7 +16,11 @@ namespace {
 
 // Both live for the whole run; nothing is allocated per line.
 SetTable table;
+ExtractionPlan plan;
 char line[MAX_LINE + 1];
+
+// Out of the pass's loop, so that each keeps its own registers.
+[[gnu::noinline]] void extract_planned(std::span<const LineColumns> lines) { extract_lines(lines, plan); }
 
 }  // namespace
 
@@ -30,8 +34,8 @@ void tool_main(int count, char** vector) {
     toolframe::end_process(toolframe::EXIT_ERROR);
   }
 
-  for_each_line(line, MAX_LINE, toolframe::stdin,
-                [](const LineColumns& columns) { extract_line(columns.bytes, columns.length, table); });
+  settle_plan(table, plan);
+  for_each_line(line, MAX_LINE, toolframe::stdin, extract_planned);
   toolframe::finish_run(WRITE_FAILURE, READ_FAILURE);
 }
 

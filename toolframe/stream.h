@@ -96,8 +96,12 @@ inline void copy_run(unsigned char* to, const unsigned char* from, std::size_t s
     const std::size_t half = size >= 8 ? 8 : 4;
     std::memcpy(to, from, half);
     std::memcpy(to + size - half, from + size - half, half);
-  } else {
-    for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
+  } else if (size >= 2) {
+    // A line break (CR LF) lands here.
+    std::memcpy(to, from, 2);
+    std::memcpy(to + size - 2, from + size - 2, 2);
+  } else if (size == 1) {
+    *to = *from;
   }
 }
 }  // namespace detail
@@ -132,6 +136,75 @@ inline int put_raw_run(const unsigned char* data, std::size_t size, Stream& stre
   }
   return detail::put_raw_run_slow(data, size, stream);
 }
+
+/// put_raw_run for a stretch of writes to one stream, with the stream's
+/// place held in the writer: copying bytes into the block can then never
+/// make the compiler fetch the place again. Nothing else may write the
+/// stream while a writer for it lives; it hands the place back at its end.
+class RunWriter {
+ public:
+  explicit RunWriter(Stream& stream) : stream_(stream), next_(stream.next), limit_(stream.limit) {}
+  RunWriter(const RunWriter&) = delete;
+  RunWriter& operator=(const RunWriter&) = delete;
+  ~RunWriter() { stream_.next = next_; }
+
+  /// As put_raw_run.
+  int put(const unsigned char* data, std::size_t size) {
+    if (size <= room()) [[likely]] {
+      detail::copy_run(next_, data, size);
+      next_ += size;
+      return 0;
+    }
+    return put_slow(data, size);
+  }
+
+  /// As put for first, then for second, with one look at the room left
+  /// for both.
+  int put_pair(const unsigned char* first, std::size_t first_size, const unsigned char* second,
+               std::size_t second_size) {
+    if (first_size + second_size <= room()) [[likely]] {
+      detail::copy_run(next_, first, first_size);
+      detail::copy_run(next_ + first_size, second, second_size);
+      next_ += first_size + second_size;
+      return 0;
+    }
+    if (put(first, first_size) < 0) return -1;
+    return put(second, second_size);
+  }
+
+  /// As put_pair, for a second piece of at most SHORT_PIECE bytes whose
+  /// source has SHORT_PIECE bytes to read: where the room allows, the
+  /// whole SHORT_PIECE goes into the block in one copy. The bytes past the
+  /// piece lie beyond the stream's place, so the next bytes overwrite them
+  /// before any write hands them to the system.
+  int put_pair_short(const unsigned char* first, std::size_t first_size, const unsigned char* second,
+                     std::size_t second_size) {
+    if (first_size + SHORT_PIECE <= room()) [[likely]] {
+      detail::copy_run(next_, first, first_size);
+      std::memcpy(next_ + first_size, second, SHORT_PIECE);
+      next_ += first_size + second_size;
+      return 0;
+    }
+    return put_pair(first, first_size, second, second_size);
+  }
+
+  static constexpr std::size_t SHORT_PIECE = 16;
+
+ private:
+  std::size_t room() const { return static_cast<std::size_t>(limit_ - next_); }
+
+  int put_slow(const unsigned char* data, std::size_t size) {
+    stream_.next = next_;
+    const int result = detail::put_raw_run_slow(data, size, stream_);
+    next_ = stream_.next;
+    limit_ = stream_.limit;
+    return result;
+  }
+
+  Stream& stream_;
+  unsigned char* next_;
+  unsigned char* limit_;
+};
 
 /// put_text_char for each of size characters, the runs between line feeds
 /// through put_raw_run. Returns 0, or -1 at the first character that fails.

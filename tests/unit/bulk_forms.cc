@@ -37,8 +37,10 @@ void put_text_runs(const std::string& text, const std::vector<std::size_t>& runs
 std::vector<std::string> line_columns(int max) {
   std::vector<std::string> texts;
   std::vector<char> buffer(static_cast<std::size_t>(max) + 1);
-  colpluck::for_each_line(buffer.data(), max, toolframe::stdin, [&](const colpluck::LineColumns& columns) {
-    texts.emplace_back(columns.bytes, static_cast<std::size_t>(columns.length));
+  colpluck::for_each_line(buffer.data(), max, toolframe::stdin, [&](std::span<const colpluck::LineColumns> lines) {
+    for (const colpluck::LineColumns& columns : lines) {
+      texts.emplace_back(columns.bytes, static_cast<std::size_t>(columns.length));
+    }
   });
   return texts;
 }
