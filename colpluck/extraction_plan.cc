@@ -1,7 +1,74 @@
 // Settling the sets into steps.
 #include "extraction_plan.h"
 
+#include <algorithm>
+#include <cstddef>
+
+#include "toolframe/stream.h"
+
 namespace colpluck {
+
+namespace {
+
+using toolframe::RunWriter;
+
+const unsigned char* bytes_of(const LineColumns& line) { return reinterpret_cast<const unsigned char*>(line.bytes); }
+
+// Each plan's shape has a loop of its own, out of line, with its step in
+// registers: writes into the block may not make the compiler read it again.
+
+// One column set alone.
+[[gnu::noinline]] void extract_columns(std::span<const LineColumns> lines, const ExtractStep step) {
+  RunWriter out(toolframe::stdout);
+  for (const LineColumns& line : lines) {
+    const int size = std::min(line.length, step.end) - step.first;
+    if (size > 0) out.put(bytes_of(line) + step.first, static_cast<std::size_t>(size));
+  }
+}
+
+// One column set and a few line breaks: a column run and CR LF pairs.
+[[gnu::noinline]] void extract_columns_and_breaks(std::span<const LineColumns> lines, const ExtractStep step,
+                                                  const unsigned char* breaks) {
+  RunWriter out(toolframe::stdout);
+  const auto break_bytes = static_cast<std::size_t>(step.break_bytes);
+  for (const LineColumns& line : lines) {
+    const int size = std::min(line.length, step.end) - step.first;
+    if (size > 0) {
+      out.put_pair_short(bytes_of(line) + step.first, static_cast<std::size_t>(size), breaks, break_bytes);
+    } else {
+      out.put(breaks, break_bytes);
+    }
+  }
+}
+
+// Any plan: every step, line after line.
+[[gnu::noinline]] void extract_steps(std::span<const LineColumns> lines, const ExtractStep* first_step,
+                                     const ExtractStep* end_step, const unsigned char* breaks) {
+  RunWriter out(toolframe::stdout);
+  for (const LineColumns& line : lines) {
+    const unsigned char* const bytes = bytes_of(line);
+    const int length = line.length;
+    for (const ExtractStep* step = first_step; step != end_step; ++step) {
+      const int columns = std::min(length, step->end) - step->first;
+      const auto break_bytes = static_cast<std::size_t>(step->break_bytes);
+      if (columns > 0) {
+        const unsigned char* const from = bytes + step->first;
+        const auto size = static_cast<std::size_t>(columns);
+        if (break_bytes == 0) {
+          out.put(from, size);
+        } else if (break_bytes <= RunWriter::SHORT_PIECE) {
+          out.put_pair_short(from, size, breaks, break_bytes);
+        } else {
+          out.put_pair(from, size, breaks, break_bytes);
+        }
+      } else if (break_bytes > 0) {
+        out.put(breaks, break_bytes);
+      }
+    }
+  }
+}
+
+}  // namespace
 
 void settle_plan(const SetTable& table, ExtractionPlan& plan) {
   int count = 0;
@@ -25,6 +92,21 @@ void settle_plan(const SetTable& table, ExtractionPlan& plan) {
     plan.line_breaks[2 * pair] = '\r';
     plan.line_breaks[2 * pair + 1] = '\n';
   }
+}
+
+}  // namespace colpluck
+
+namespace colpluck {
+
+void extract_lines(std::span<const LineColumns> lines, const ExtractionPlan& plan) {
+  const ExtractStep* const steps = plan.steps.data();
+  if (plan.step_count == 1 && steps->first < steps->end) {
+    if (steps->break_bytes == 0) return extract_columns(lines, *steps);
+    if (steps->break_bytes <= static_cast<int>(RunWriter::SHORT_PIECE)) {
+      return extract_columns_and_breaks(lines, *steps, plan.line_breaks.data());
+    }
+  }
+  extract_steps(lines, steps, steps + plan.step_count, plan.line_breaks.data());
 }
 
 }  // namespace colpluck

@@ -58,7 +58,7 @@ class LinePass {
     const bool quick = most_ >= SCAN_WINDOW;
     std::size_t window = 0;
     while (window < size) {
-      if (quick && stored_ == 0) {
+      if (quick && stored_ == 0 && first_nul_ == NO_NUL) {
         window = pass_quickly(bytes, size, window);
         if (window == INPUT_ENDED) return false;
         if (window >= size) break;
@@ -81,57 +81,63 @@ class LinePass {
   static constexpr std::size_t INPUT_ENDED = SIZE_MAX;
 
   static std::size_t next_low_byte(std::size_t window, std::uint64_t& mask) {
-    const std::size_t at = window + static_cast<std::size_t>(std::countr_zero(mask));
+    const std::size_t at = window + static_cast<unsigned>(std::countr_zero(mask));
     mask &= mask - 1;
     return at;
   }
 
   // The common windows, from window on: every text in them starts in this
-  // run and ends before its cut, so a line feed only closes a line. The
-  // state stays in locals, handed over only where the careful way takes a
-  // byte. Returns the first window not passed, or INPUT_ENDED.
+  // run, holds no NUL so far and ends before its cut, so a line feed only
+  // closes a line. The state stays in locals, handed over where the careful
+  // way takes over. Returns the first window not passed, or INPUT_ENDED.
   std::size_t pass_quickly(const unsigned char* bytes, std::size_t size, std::size_t window) {
     std::size_t start = start_;
-    std::size_t first_nul = first_nul_;
     LineColumns* slot = slot_;
     const auto hand_over = [&] {
       start_ = start;
-      first_nul_ = first_nul;
       slot_ = slot;
       cut_ = start + most_;
     };
-    // The lines of one window; false when the input ends in it.
+    enum Outcome { PASSED, LEFT, ENDED };
+    // The lines of one window. At a NUL or a 26 the rest of the window
+    // goes the careful way.
     const auto window_lines = [&](std::uint64_t mask) {
       while (mask != 0) {
         const std::size_t at = next_low_byte(window, mask);
-        if (bytes[at] != '\n') [[unlikely]] {
+        const unsigned char byte = bytes[at];
+        if (byte != '\n') [[unlikely]] {
+          // A carriage return, a tab: part of the line.
+          if (byte != '\0' && byte != toolframe::EOF_MARK) continue;
           hand_over();
-          if (!low_byte(at)) return false;
-          start = start_;
-          first_nul = first_nul_;
-          slot = slot_;
-          continue;
+          if (!low_byte(at)) return ENDED;
+          while (mask != 0) {
+            if (!low_byte(next_low_byte(window, mask))) return ENDED;
+          }
+          return LEFT;
         }
         std::size_t count = at - start;
         if (count > 0 && bytes[at - 1] == '\r') --count;
-        *slot++ = {reinterpret_cast<const char*>(bytes + start), static_cast<int>(std::min(first_nul, count))};
+        *slot++ = {reinterpret_cast<const char*>(bytes + start), static_cast<int>(count)};
         if (slot == batch_ + LINE_BATCH) [[unlikely]] {
           slot_ = slot;
           take_batch();
           slot = slot_;
         }
         start = at + 1;
-        first_nul = NO_NUL;
       }
-      return true;
+      return PASSED;
     };
     const auto quick = [&](std::size_t end) { return end <= start + most_; };
     for (; window + SCAN_WINDOW <= size && quick(window + SCAN_WINDOW); window += SCAN_WINDOW) {
-      if (!window_lines(ScanWindow::low_bits(bytes + window))) return INPUT_ENDED;
+      const Outcome outcome = window_lines(ScanWindow::low_bits(bytes + window));
+      if (outcome == ENDED) return INPUT_ENDED;
+      if (outcome == LEFT) return window + SCAN_WINDOW;
     }
     // The run's last window, shorter than the others.
     if (window < size && window + SCAN_WINDOW > size && quick(window + SCAN_WINDOW)) {
-      if (!window_lines(low_bytes(bytes, size, window))) return INPUT_ENDED;
+      const Outcome outcome = window_lines(low_bytes(bytes, size, window));
+      if (outcome == ENDED) return INPUT_ENDED;
+      if (outcome == LEFT) return window + SCAN_WINDOW;
       window += SCAN_WINDOW;
     }
     hand_over();
@@ -140,7 +146,7 @@ class LinePass {
 
   // The low byte at at, with everything it can mean; false when the input
   // ends there.
-  bool low_byte(std::size_t at) {
+  [[gnu::noinline]] bool low_byte(std::size_t at) {
     cut_up_to(at);
     const unsigned char byte = bytes_[at];
     if (byte == '\n') {
@@ -212,7 +218,7 @@ class LinePass {
   // The lines found and not yet taken. They are all taken before the
   // stream reads again or the pass ends, and before anything is stored
   // into buffer, where one of them may lie.
-  void take_batch() {
+  [[gnu::noinline]] void take_batch() {
     if (slot_ != batch_) take_(std::span<const LineColumns>(batch_, slot_));
     slot_ = batch_;
   }

@@ -19,9 +19,6 @@ SetTable table;
 ExtractionPlan plan;
 char line[MAX_LINE + 1];
 
-// Out of the pass's loop, so that each keeps its own registers.
-[[gnu::noinline]] void extract_planned(std::span<const LineColumns> lines) { extract_lines(lines, plan); }
-
 }  // namespace
 
 void tool_main(int count, char** vector) {
@@ -35,7 +32,7 @@ void tool_main(int count, char** vector) {
   }
 
   settle_plan(table, plan);
-  for_each_line(line, MAX_LINE, toolframe::stdin, extract_planned);
+  for_each_line(line, MAX_LINE, toolframe::stdin, [](std::span<const LineColumns> lines) { extract_lines(lines, plan); });
   toolframe::finish_run(WRITE_FAILURE, READ_FAILURE);
 }
 

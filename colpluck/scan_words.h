@@ -23,22 +23,23 @@ struct ScanWindow {
       words[word] = load(data + 8 * word);
       any_byte |= words[word];
     }
+    // Most words hold no low byte, and cost no gathering.
+    std::uint64_t low = 0;
+    const auto add = [&](std::size_t word, std::uint64_t above) {
+      if (above != HIGH_BITS) low |= gathered(above ^ HIGH_BITS) << (8 * word);
+    };
     // Adding 127 - 26 to a byte below 128 sets its high bit exactly when it
     // exceeds 26, and never carries into the next byte. A byte of 128 or
     // more exceeds 26 anyway; its low seven bits alone go into the sum, so
     // that it cannot carry either. Plain text has no such byte.
-    std::uint64_t above = 0;
     if ((any_byte & HIGH_BITS) == 0) {
-      for (std::size_t word = 0; word < WORDS; ++word) {
-        above |= gathered((words[word] + TO_HIGH_BIT) & HIGH_BITS) << (8 * word);
-      }
+      for (std::size_t word = 0; word < WORDS; ++word) add(word, (words[word] + TO_HIGH_BIT) & HIGH_BITS);
     } else {
       for (std::size_t word = 0; word < WORDS; ++word) {
-        const std::uint64_t sum = (words[word] & LOW_SEVEN) + TO_HIGH_BIT;
-        above |= gathered((sum | words[word]) & HIGH_BITS) << (8 * word);
+        add(word, (((words[word] & LOW_SEVEN) + TO_HIGH_BIT) | words[word]) & HIGH_BITS);
       }
     }
-    return ~above;
+    return low;
   }
 
  private:
