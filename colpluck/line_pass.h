@@ -56,19 +56,34 @@ class LinePass {
     delivered_ = 0;
     // Texts of at least a window's bytes cannot be cut twice in one window.
     const bool quick = most_ >= SCAN_WINDOW;
-    std::size_t window = 0;
-    while (window < size) {
-      if (quick && stored_ == 0 && first_nul_ == NO_NUL) {
-        window = pass_quickly(bytes, size, window);
-        if (window == INPUT_ENDED) return false;
-        if (window >= size) break;
+    const auto quick_from = [&](std::size_t window) {
+      return quick && stored_ == 0 && first_nul_ == NO_NUL && cut_ >= window + SCAN_WINDOW;
+    };
+    Scan scan{0, low_bytes(bytes, size, 0)};
+    for (;;) {
+      // A text carried over from the run before, a NUL or a cut in this
+      // window: the careful way, until the quick one can take over.
+      while (scan.mask != 0 && !quick_from(scan.window)) {
+        if (!low_byte(next_low_byte(scan.window, scan.mask))) return false;
       }
-      // A text carried over from the run before, or a cut in this window.
-      std::uint64_t mask = low_bytes(bytes, size, window);
-      while (mask != 0) {
-        if (!low_byte(next_low_byte(window, mask))) return false;
+      if (quick_from(scan.window)) {
+        // A text that starts in a run no longer than max is never cut in it.
+        std::size_t at = 0;
+        const Stop stop = most_ >= size ? pass_quickly<false>(bytes, size, scan, at)
+                                        : pass_quickly<true>(bytes, size, scan, at);
+        if (stop == STOP_BYTE) {
+          if (!low_byte(at)) return false;
+          continue;
+        }
+        if (stop == STOP_FULL) {
+          take_batch();
+          continue;
+        }
+      } else {
+        scan.window += SCAN_WINDOW;
       }
-      window += SCAN_WINDOW;
+      if (scan.window >= size) break;
+      scan.mask = low_bytes(bytes, size, scan.window);
     }
     cut_up_to(size);
     // The text goes on in the next run.
@@ -78,7 +93,22 @@ class LinePass {
     return true;
   }
 
-  static constexpr std::size_t INPUT_ENDED = SIZE_MAX;
+  // Where the scan of a run stands: the window looked at, and its low
+  // bytes not yet taken.
+  struct Scan {
+    std::size_t window;
+    std::uint64_t mask;
+  };
+
+  enum Stop {
+    // No window left for the quick way: scan.window is the next one, not
+    // yet looked at.
+    STOP_WINDOWS,
+    // A NUL or a 26, taken from scan.mask, for the careful way.
+    STOP_BYTE,
+    // The batch is full.
+    STOP_FULL,
+  };
 
   static std::size_t next_low_byte(std::size_t window, std::uint64_t& mask) {
     const std::size_t at = window + static_cast<unsigned>(std::countr_zero(mask));
@@ -86,62 +116,63 @@ class LinePass {
     return at;
   }
 
-  // The common windows, from window on: every text in them starts in this
-  // run, holds no NUL so far and ends before its cut, so a line feed only
-  // closes a line. The state stays in locals, handed over where the careful
-  // way takes over. Returns the first window not passed, or INPUT_ENDED.
-  std::size_t pass_quickly(const unsigned char* bytes, std::size_t size, std::size_t window) {
+  // The common windows, from where scan stands: every text in them starts
+  // in this run, holds no NUL so far and ends before its cut, so a line
+  // feed only closes a line and nothing else needs doing. The state stays
+  // in locals, and nothing is called, until the loop stops and hands it
+  // over; at is then a stopping byte's place. CUTS tells whether a text
+  // that starts in this run may be cut in it.
+  template <bool CUTS>
+  Stop pass_quickly(const unsigned char* bytes, std::size_t size, Scan& scan, std::size_t& at) {
     std::size_t start = start_;
     LineColumns* slot = slot_;
-    const auto hand_over = [&] {
+    std::size_t window = scan.window;
+    std::uint64_t mask = scan.mask;
+    const auto stop = [&](Stop reason) {
       start_ = start;
       slot_ = slot;
       cut_ = start + most_;
+      scan = {window, mask};
+      return reason;
     };
-    enum Outcome { PASSED, LEFT, ENDED };
-    // The lines of one window. At a NUL or a 26 the rest of the window
-    // goes the careful way.
-    const auto window_lines = [&](std::uint64_t mask) {
+    // The lines of the window looked at; false when they stop the loop.
+    Stop reason = STOP_WINDOWS;
+    const auto window_lines = [&] {
       while (mask != 0) {
-        const std::size_t at = next_low_byte(window, mask);
-        const unsigned char byte = bytes[at];
+        const std::size_t low = next_low_byte(window, mask);
+        const unsigned char byte = bytes[low];
         if (byte != '\n') [[unlikely]] {
           // A carriage return, a tab: part of the line.
           if (byte != '\0' && byte != toolframe::EOF_MARK) continue;
-          hand_over();
-          if (!low_byte(at)) return ENDED;
-          while (mask != 0) {
-            if (!low_byte(next_low_byte(window, mask))) return ENDED;
-          }
-          return LEFT;
+          at = low;
+          reason = STOP_BYTE;
+          return false;
         }
-        std::size_t count = at - start;
-        if (count > 0 && bytes[at - 1] == '\r') --count;
+        std::size_t count = low - start;
+        if (count > 0 && bytes[low - 1] == '\r') --count;
         *slot++ = {reinterpret_cast<const char*>(bytes + start), static_cast<int>(count)};
+        start = low + 1;
         if (slot == batch_ + LINE_BATCH) [[unlikely]] {
-          slot_ = slot;
-          take_batch();
-          slot = slot_;
+          reason = STOP_FULL;
+          return false;
         }
-        start = at + 1;
       }
-      return PASSED;
+      return true;
     };
-    const auto quick = [&](std::size_t end) { return end <= start + most_; };
-    for (; window + SCAN_WINDOW <= size && quick(window + SCAN_WINDOW); window += SCAN_WINDOW) {
-      const Outcome outcome = window_lines(ScanWindow::low_bits(bytes + window));
-      if (outcome == ENDED) return INPUT_ENDED;
-      if (outcome == LEFT) return window + SCAN_WINDOW;
+    const auto quick = [&] { return !CUTS || window + SCAN_WINDOW <= start + most_; };
+    // The window begun, the whole windows after it, then the run's last,
+    // shorter window.
+    if (!window_lines()) return stop(reason);
+    for (window += SCAN_WINDOW; window + SCAN_WINDOW <= size && quick(); window += SCAN_WINDOW) {
+      mask = ScanWindow::low_bits(bytes + window);
+      if (!window_lines()) return stop(reason);
     }
-    // The run's last window, shorter than the others.
-    if (window < size && window + SCAN_WINDOW > size && quick(window + SCAN_WINDOW)) {
-      const Outcome outcome = window_lines(low_bytes(bytes, size, window));
-      if (outcome == ENDED) return INPUT_ENDED;
-      if (outcome == LEFT) return window + SCAN_WINDOW;
+    if (window < size && quick()) {
+      mask = low_bytes(bytes, size, window);
+      if (!window_lines()) return stop(reason);
       window += SCAN_WINDOW;
     }
-    hand_over();
-    return window;
+    return stop(STOP_WINDOWS);
   }
 
   // The low byte at at, with everything it can mean; false when the input
@@ -218,8 +249,12 @@ class LinePass {
   // The lines found and not yet taken. They are all taken before the
   // stream reads again or the pass ends, and before anything is stored
   // into buffer, where one of them may lie.
-  [[gnu::noinline]] void take_batch() {
-    if (slot_ != batch_) take_(std::span<const LineColumns>(batch_, slot_));
+  void take_batch() {
+    if (slot_ != batch_) take_lines();
+  }
+
+  [[gnu::noinline]] void take_lines() {
+    take_(std::span<const LineColumns>(batch_, slot_));
     slot_ = batch_;
   }
 

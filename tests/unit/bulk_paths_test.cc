@@ -89,6 +89,22 @@ class BulkPaths : public ::testing::Test {
     return runs;
   }
 
+  // Up to the most sets a table holds, now and then, else a few: column
+  // sets within reach of a line of length bytes or far beyond it, and
+  // asterisk sets.
+  colpluck::SetTable random_table(int length) {
+    colpluck::SetTable table;
+    const std::size_t sets = 1 + (pick(20) == 0 ? pick(colpluck::MAX_SETS) : pick(6));
+    for (std::size_t index = 0; index < sets; ++index) {
+      const bool asterisk = pick(4) == 0;
+      const int reach = pick(3) == 0 ? colpluck::MAX_COLUMN : std::min(length + 10, colpluck::MAX_COLUMN);
+      table[index] = {static_cast<std::int16_t>(asterisk ? 0 : 1 + pick(static_cast<std::size_t>(reach))),
+                      static_cast<std::int16_t>(1 + pick(asterisk ? 3 : static_cast<std::size_t>(reach)))};
+    }
+    table[sets].length = 0;
+    return table;
+  }
+
   static constexpr int TRIALS = 300;
 
  private:
@@ -103,6 +119,8 @@ TEST_F(BulkPaths, RawRunsWriteAsSingleBytesDo) {
     const Trace plain = traced(platform, "", [&] { references::put_raw_bytes(bytes); });
     const Trace bulk = traced(platform, "", [&] { bulk_forms::put_raw_runs(bytes, runs); });
     ASSERT_EQ(bulk, plain) << "trial " << trial;
+    const Trace writer = traced(platform, "", [&] { bulk_forms::put_writer_runs(bytes, runs); });
+    ASSERT_EQ(writer, plain) << "trial " << trial << ", one writer";
   }
 }
 
@@ -157,25 +175,42 @@ TEST_F(BulkPaths, APassAfterTheEndOfTheInputTakesNothing) {
 }
 
 // One line's extraction against the text writes of each selected byte and
-// each line break, one character at a time.
+// each line break, one character at a time: as extract_line makes it, and
+// through the plan, for the line alone and for a batch of copies of it.
 TEST_F(BulkPaths, ExtractionWritesAsTextCharactersDo) {
   for (int trial = 0; trial < TRIALS; ++trial) {
     const Platform platform = random_platform();
     std::string line = random_bytes(pick(3) == 0 ? pick(30001) : pick(200));
     std::replace(line.begin(), line.end(), '\n', 'n');
     const int length = static_cast<int>(line.size());
-    colpluck::SetTable table;
-    const std::size_t sets = 1 + (pick(20) == 0 ? pick(colpluck::MAX_SETS) : pick(6));
-    for (std::size_t index = 0; index < sets; ++index) {
-      const bool asterisk = pick(4) == 0;
-      const int reach = pick(3) == 0 ? colpluck::MAX_COLUMN : std::min(length + 10, colpluck::MAX_COLUMN);
-      table[index] = {static_cast<std::int16_t>(asterisk ? 0 : 1 + pick(static_cast<std::size_t>(reach))),
-                      static_cast<std::int16_t>(1 + pick(asterisk ? 3 : static_cast<std::size_t>(reach)))};
-    }
-    table[sets].length = 0;
+    const colpluck::SetTable table = random_table(length);
+    const std::size_t copies = 1 + pick(40);
     const Trace plain = traced(platform, "", [&] { references::extract_characters(line, table); });
     const Trace bulk = traced(platform, "", [&] { colpluck::extract_line(line.data(), length, table); });
     ASSERT_EQ(bulk, plain) << "trial " << trial;
+    const Trace planned = traced(platform, "", [&] { bulk_forms::extract_planned(line, table, 1); });
+    ASSERT_EQ(planned, plain) << "trial " << trial << ", planned";
+    const Trace plain_copies = traced(platform, "", [&] {
+      for (std::size_t copy = 0; copy < copies; ++copy) references::extract_characters(line, table);
+    });
+    const Trace planned_copies = traced(platform, "", [&] { bulk_forms::extract_planned(line, table, copies); });
+    ASSERT_EQ(planned_copies, plain_copies) << "trial " << trial << ", " << copies << " copies planned";
+  }
+}
+
+// The pass and the extraction together, as the tool runs them, against
+// reading each line and writing its selections one character at a time
+// before the next read: the same writes, and every read between the same
+// writes.
+TEST_F(BulkPaths, ThePassWritesAsLineByLineExtractionDoes) {
+  for (int trial = 0; trial < TRIALS; ++trial) {
+    const Platform platform = random_platform();
+    const std::string input = pick(3) > 0 ? random_lines(pick(20000)) : random_bytes(pick(5000));
+    const int max = pick(4) > 0 ? colpluck::MAX_LINE : static_cast<int>(1 + pick(pick(2) == 0 ? 60 : 3000));
+    const colpluck::SetTable table = random_table(pick(2) == 0 ? 120 : 3000);
+    const Trace plain = traced(platform, input, [&] { references::extract_input(max, table); });
+    const Trace pass = traced(platform, input, [&] { bulk_forms::extract_input(max, table); });
+    ASSERT_EQ(pass, plain) << "trial " << trial << ", max " << max;
   }
 }
 

@@ -58,4 +58,12 @@ void extract_characters(const std::string& line, const colpluck::SetTable& table
   }
 }
 
+void extract_input(int max, const colpluck::SetTable& table) {
+  std::vector<char> buffer(static_cast<std::size_t>(max) + 1);
+  while (colpluck::read_line(buffer.data(), max, toolframe::stdin) != nullptr) {
+    const auto length = static_cast<std::size_t>(colpluck::cut_line_feed(buffer.data()));
+    extract_characters(std::string(buffer.data(), length), table);
+  }
+}
+
 }  // namespace references

@@ -37,4 +37,9 @@ void note_input_left(std::vector<std::string>& texts);
 /// own put_text_char.
 void extract_characters(const std::string& line, const colpluck::SetTable& table);
 
+/// read_line and cut_line_feed on standard input until read_line returns
+/// nothing, each text's columns through extract_characters as soon as it
+/// is read.
+void extract_input(int max, const colpluck::SetTable& table);
+
 }  // namespace references
