@@ -1,13 +1,16 @@
 // One line's extraction against an obviously correct model of its output,
 // and, write for write, against the per-character form, for up to 1000
-// sets, whatever the platform.
+// sets, whatever the platform: as extract_line makes it, and through the
+// plan, alone and as a batch of copies of the line.
 //
 // Input: the platform, a count of sets, three bytes per set (sets beyond
-// what the input holds repeat the first ones), then the line's text.
+// what the input holds repeat the first ones), the copies, then the line's
+// text.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "bulk_forms.h"
 #include "colpluck/extract_line.h"
 #include "colpluck/line_reader.h"
 #include "equivalence.h"
@@ -54,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   table[sets].length = 0;
 
+  // Batches of many lines, where many sets would not make them slow.
+  const std::size_t copies = input.ConsumeIntegralInRange<std::size_t>(1, sets > 16 ? 3 : 40);
+
   // A text as read_line leaves it: a line feed, if any, only at its end.
   // With many sets a short line says as much and costs less.
   std::string text = input.ConsumeRemainingBytesAsString();
@@ -73,6 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   const platform_trace::Trace plain = platform_trace::traced(platform, "", [&] { references::extract_characters(line, table); });
   fuzz::require_same(bulk, plain, "the extraction writes as one character at a time does");
+  const platform_trace::Trace planned =
+      platform_trace::traced(platform, "", [&] { bulk_forms::extract_planned(line, table, 1); });
+  fuzz::require_same(planned, plain, "the planned extraction writes as one character at a time does");
+  const platform_trace::Trace plain_copies = platform_trace::traced(platform, "", [&] {
+    for (std::size_t copy = 0; copy < copies; ++copy) references::extract_characters(line, table);
+  });
+  const platform_trace::Trace planned_copies =
+      platform_trace::traced(platform, "", [&] { bulk_forms::extract_planned(line, table, copies); });
+  fuzz::require_same(planned_copies, plain_copies, "a batch of lines writes as each line's characters do");
   const bool everything_written = platform.writes_before_failure == fake_platform::NEVER;
   if (everything_written) fuzz::require(written == model_output(line, table), "the selections in table order");
   return 0;
