@@ -73,13 +73,11 @@ int get_raw_char_slow(Stream& stream);
 void refill_input(Stream& stream);
 
 // Copies size bytes between two areas that do not overlap. The short runs
-// a tool writes most (a column, a line) go as fixed-size copies from both
-// ends, without a library call.
+// a tool writes most (a line, a column or two, a line break) go as
+// fixed-size copies from both ends, without a library call.
 inline void copy_run(unsigned char* to, const unsigned char* from, std::size_t size) {
   const auto copy16 = [&](std::size_t at) { std::memcpy(to + at, from + at, 16); };
-  if (size > 128) {
-    std::memcpy(to, from, size);
-  } else if (size >= 16) {
+  if (size - 16 <= 128 - 16) {
     copy16(0);
     copy16(size - 16);
     if (size > 32) {
@@ -92,16 +90,20 @@ inline void copy_run(unsigned char* to, const unsigned char* from, std::size_t s
       copy16(size - 64);
       copy16(size - 48);
     }
-  } else if (size >= 4) {
+  } else if (size < 4) {
+    if (size >= 2) {
+      // A line break (CR LF) lands here.
+      std::memcpy(to, from, 2);
+      std::memcpy(to + size - 2, from + size - 2, 2);
+    } else if (size == 1) {
+      *to = *from;
+    }
+  } else if (size < 16) {
     const std::size_t half = size >= 8 ? 8 : 4;
     std::memcpy(to, from, half);
     std::memcpy(to + size - half, from + size - half, half);
-  } else if (size >= 2) {
-    // A line break (CR LF) lands here.
-    std::memcpy(to, from, 2);
-    std::memcpy(to + size - 2, from + size - 2, 2);
-  } else if (size == 1) {
-    *to = *from;
+  } else {
+    std::memcpy(to, from, size);
   }
 }
 }  // namespace detail
