@@ -1,4 +1,5 @@
-// Settling the sets into steps.
+// Settling the sets into steps, and the extraction of a batch of lines
+// through them.
 #include "extraction_plan.h"
 
 #include <algorithm>
@@ -88,22 +89,25 @@ void settle_plan(const SetTable& table, ExtractionPlan& plan) {
     plan.steps[count++] = {set->position - 1, set->position - 1 + set->length, 0};
   }
   plan.step_count = count;
-  for (int pair = 0; pair < most_breaks; ++pair) {
+  // At least a short piece's worth, which the writer may copy whole.
+  const int pairs = std::max<int>(most_breaks, toolframe::RunWriter::SHORT_PIECE / 2);
+  for (int pair = 0; pair < pairs; ++pair) {
     plan.line_breaks[2 * pair] = '\r';
     plan.line_breaks[2 * pair + 1] = '\n';
   }
 }
 
-}  // namespace colpluck
-
-namespace colpluck {
-
 void extract_lines(std::span<const LineColumns> lines, const ExtractionPlan& plan) {
   const ExtractStep* const steps = plan.steps.data();
+  // The commonest plans: one column set, alone or with a few line breaks.
   if (plan.step_count == 1 && steps->first < steps->end) {
-    if (steps->break_bytes == 0) return extract_columns(lines, *steps);
+    if (steps->break_bytes == 0) {
+      extract_columns(lines, *steps);
+      return;
+    }
     if (steps->break_bytes <= static_cast<int>(RunWriter::SHORT_PIECE)) {
-      return extract_columns_and_breaks(lines, *steps, plan.line_breaks.data());
+      extract_columns_and_breaks(lines, *steps, plan.line_breaks.data());
+      return;
     }
   }
   extract_steps(lines, steps, steps + plan.step_count, plan.line_breaks.data());

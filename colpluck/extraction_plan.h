@@ -24,7 +24,8 @@ struct ExtractionPlan {
   /// steps[0, step_count) in table order.
   std::array<ExtractStep, MAX_SETS> steps;
   int step_count;
-  /// CR LF pairs, as many as the largest asterisk set writes.
+  /// CR LF pairs, as many as the largest asterisk set writes, and at least
+  /// a short piece's worth (RunWriter::SHORT_PIECE bytes).
   std::array<unsigned char, 2 * MAX_COLUMN> line_breaks;
 };
 

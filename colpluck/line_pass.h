@@ -54,7 +54,8 @@ class LinePass {
     start_ = 0;
     cut_ = most_ - stored_;
     delivered_ = 0;
-    // Texts of at least a window's bytes cannot be cut twice in one window.
+    // With max at least a window's bytes, a text begun in a window is
+    // never cut in that window.
     const bool quick = most_ >= SCAN_WINDOW;
     const auto quick_from = [&](std::size_t window) {
       return quick && stored_ == 0 && first_nul_ == NO_NUL && cut_ >= window + SCAN_WINDOW;

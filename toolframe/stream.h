@@ -77,6 +77,7 @@ void refill_input(Stream& stream);
 // fixed-size copies from both ends, without a library call.
 inline void copy_run(unsigned char* to, const unsigned char* from, std::size_t size) {
   const auto copy16 = [&](std::size_t at) { std::memcpy(to + at, from + at, 16); };
+  // 16 to 128 bytes (for fewer the difference wraps round to a huge one).
   if (size - 16 <= 128 - 16) {
     copy16(0);
     copy16(size - 16);
