@@ -185,14 +185,7 @@ class LinePass {
       // A carriage return just before, stored for the same text, folds
       // into the line feed, which cut_line_feed then cuts off.
       const unsigned char before = at > start_ ? bytes_[at - 1] : stored_ > 0 ? text_[stored_ - 1] : '\0';
-      const std::size_t count = stored_ + (at - start_) - (before == '\r' ? 1 : 0);
-      if (stored_ > 0) {
-        take_batch();
-        store(bytes_ + start_, at - start_);
-        batch_line(columns(text_, count));
-      } else {
-        batch_line(columns(bytes_ + start_, count));
-      }
+      end_text(at, stored_ + (at - start_) - (before == '\r' ? 1 : 0));
       next_text(at + 1);
     } else if (byte == toolframe::EOF_MARK) {
       // The end of the input: the 26 is taken, not stored.
@@ -215,14 +208,21 @@ class LinePass {
   void cut_up_to(std::size_t at) {
     while (cut_ <= at) {
       deliver_to(cut_);
-      if (stored_ > 0) {
-        take_batch();
-        store(bytes_ + start_, cut_ - start_);
-        batch_line(columns(text_, most_));
-      } else {
-        batch_line(columns(bytes_ + start_, most_));
-      }
+      end_text(cut_, most_);
       next_text(cut_);
+    }
+  }
+
+  // The current text ends before end in the run, count bytes of it taken:
+  // into the batch, put together in buffer first when an earlier run
+  // began it.
+  void end_text(std::size_t end, std::size_t count) {
+    if (stored_ > 0) {
+      take_batch();
+      store(bytes_ + start_, end - start_);
+      batch_line(columns(text_, count));
+    } else {
+      batch_line(columns(bytes_ + start_, count));
     }
   }
 
