@@ -3,7 +3,7 @@
 // sets, whatever the platform: as extract_line makes it, and through the
 // plan, alone and as a batch of copies of the line.
 //
-// Input: the platform, a count of sets, three bytes per set (sets beyond
+// Input: the platform, a count of sets, a few bytes per set (sets beyond
 // what the input holds repeat the first ones), the copies, then the line's
 // text.
 #include <algorithm>
@@ -44,21 +44,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                : input.ConsumeIntegralInRange<std::size_t>(0, colpluck::MAX_SETS);
   colpluck::SetTable table;
   std::vector<colpluck::ExtractSet> drawn;
+  bool long_breaks = false;
   for (std::size_t index = 0; index < sets; ++index) {
-    if (input.remaining_bytes() < 3 || index >= 64) {
+    if (input.remaining_bytes() < 4 || index >= 64) {
       table[index] = drawn.empty() ? colpluck::ExtractSet{1, 1} : drawn[index % drawn.size()];
       continue;
     }
     const auto scale = input.ConsumeBool() ? colpluck::MAX_COLUMN : 48;
-    const auto position = input.ConsumeIntegralInRange<int>(0, scale);
-    const auto length = input.ConsumeIntegralInRange<int>(1, position == 0 ? 4 : scale);
+    const bool asterisk = input.ConsumeIntegralInRange<int>(0, 3) == 0;
+    const auto position = asterisk ? 0 : input.ConsumeIntegralInRange<int>(1, scale);
+    // Asterisk sets of up to the longest now and then, where the sets are few.
+    const auto breaks = sets <= 4 && scale == colpluck::MAX_COLUMN ? colpluck::MAX_COLUMN : 4;
+    const auto length = input.ConsumeIntegralInRange<int>(1, asterisk ? breaks : scale);
     table[index] = {static_cast<std::int16_t>(position), static_cast<std::int16_t>(length)};
     drawn.push_back(table[index]);
+    long_breaks = long_breaks || (asterisk && length > 4);
   }
   table[sets].length = 0;
 
-  // Batches of many lines, where many sets would not make them slow.
-  const std::size_t copies = input.ConsumeIntegralInRange<std::size_t>(1, sets > 16 ? 3 : 40);
+  // Batches of many lines, where many sets or long line breaks would not
+  // make them slow.
+  const std::size_t copies = input.ConsumeIntegralInRange<std::size_t>(1, sets > 16 || long_breaks ? 3 : 40);
 
   // A text as read_line leaves it: a line feed, if any, only at its end.
   // With many sets a short line says as much and costs less.

@@ -91,15 +91,18 @@ class BulkPaths : public ::testing::Test {
 
   // Up to the most sets a table holds, now and then, else a few: column
   // sets within reach of a line of length bytes or far beyond it, and
-  // asterisk sets.
-  colpluck::SetTable random_table(int length) {
+  // asterisk sets, in a few of the small tables (long_breaks) up to the
+  // longest.
+  colpluck::SetTable random_table(int length, bool long_breaks) {
     colpluck::SetTable table;
     const std::size_t sets = 1 + (pick(20) == 0 ? pick(colpluck::MAX_SETS) : pick(6));
+    const bool many_breaks = long_breaks && sets <= 6 && pick(8) == 0;
     for (std::size_t index = 0; index < sets; ++index) {
       const bool asterisk = pick(4) == 0;
       const int reach = pick(3) == 0 ? colpluck::MAX_COLUMN : std::min(length + 10, colpluck::MAX_COLUMN);
+      const std::size_t breaks = many_breaks ? static_cast<std::size_t>(colpluck::MAX_COLUMN) : 3;
       table[index] = {static_cast<std::int16_t>(asterisk ? 0 : 1 + pick(static_cast<std::size_t>(reach))),
-                      static_cast<std::int16_t>(1 + pick(asterisk ? 3 : static_cast<std::size_t>(reach)))};
+                      static_cast<std::int16_t>(1 + pick(asterisk ? breaks : static_cast<std::size_t>(reach)))};
     }
     table[sets].length = 0;
     return table;
@@ -183,7 +186,7 @@ TEST_F(BulkPaths, ExtractionWritesAsTextCharactersDo) {
     std::string line = random_bytes(pick(3) == 0 ? pick(30001) : pick(200));
     std::replace(line.begin(), line.end(), '\n', 'n');
     const int length = static_cast<int>(line.size());
-    const colpluck::SetTable table = random_table(length);
+    const colpluck::SetTable table = random_table(length, true);
     const std::size_t copies = 1 + pick(40);
     const Trace plain = traced(platform, "", [&] { references::extract_characters(line, table); });
     const Trace bulk = traced(platform, "", [&] { colpluck::extract_line(line.data(), length, table); });
@@ -207,7 +210,7 @@ TEST_F(BulkPaths, ThePassWritesAsLineByLineExtractionDoes) {
     const Platform platform = random_platform();
     const std::string input = pick(3) > 0 ? random_lines(pick(20000)) : random_bytes(pick(5000));
     const int max = pick(4) > 0 ? colpluck::MAX_LINE : static_cast<int>(1 + pick(pick(2) == 0 ? 60 : 3000));
-    const colpluck::SetTable table = random_table(pick(2) == 0 ? 120 : 3000);
+    const colpluck::SetTable table = random_table(pick(2) == 0 ? 120 : 3000, false);
     const Trace plain = traced(platform, input, [&] { references::extract_input(max, table); });
     const Trace pass = traced(platform, input, [&] { bulk_forms::extract_input(max, table); });
     ASSERT_EQ(pass, plain) << "trial " << trial << ", max " << max;
