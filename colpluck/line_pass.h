@@ -36,9 +36,7 @@ class LinePass {
       if (run.empty()) {
         // The end of the input, or a failed read that drops the text so far.
         if (stream_.read_error || stored_ == 0) return;
-        input_ended = true;
-        batch_line(columns(text_, stored_));
-        take_batch();
+        end_input();
         return;
       }
       if (!pass_run(run.data(), run.size())) return;
@@ -192,10 +190,7 @@ class LinePass {
       take_batch();
       deliver_to(at + 1);
       store(bytes_ + start_, at - start_);
-      if (stored_ == 0) return false;
-      input_ended = true;
-      batch_line(columns(text_, stored_));
-      take_batch();
+      if (stored_ > 0) end_input();
       return false;
     } else if (byte == '\0' && first_nul_ == NO_NUL) {
       first_nul_ = stored_ + (at - start_);
@@ -224,6 +219,13 @@ class LinePass {
     } else {
       batch_line(columns(bytes_ + start_, count));
     }
+  }
+
+  // The input ends with the text stored in buffer, which goes last.
+  void end_input() {
+    input_ended = true;
+    batch_line(columns(text_, stored_));
+    take_batch();
   }
 
   void next_text(std::size_t at) {
