@@ -1,10 +1,11 @@
 // REDUP's count conversion and its decrement.
 #include "count.h"
 
-#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <limits>
+
+#include "extended_real.h"
 
 namespace redup {
 
@@ -18,17 +19,23 @@ std::int16_t wrap16(int value) { return static_cast<std::int16_t>(value); }
 constexpr double TWO_POW_53 = 9007199254740992.0;
 constexpr double INFINITE = std::numeric_limits<double>::infinity();
 
-// The double next to x (finite, not zero) on the side of direction's sign:
-// neighbouring doubles of one sign have neighbouring bit patterns.
-double neighbour_of(double x, long double direction) {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
-  const bool away_from_zero = (direction > 0) == (x > 0);
-  return std::bit_cast<double>(away_from_zero ? bits + 1 : bits - 1);
+// count - 1 for 0 < count < 0.5, rounded to even as a double subtraction
+// rounds, in steps that are each exact, so that no processor's wider
+// intermediate precision can round it twice.
+double minus_one_below_half(double count) {
+  // 1 - count lies between 0.5 and 1, where the doubles are the multiples
+  // of 2^-53: 1 - count = (units - fraction) · 2^-53.
+  const double scaled = count * 0x1p53;
+  const auto whole = static_cast<std::uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);
+  std::uint64_t units = (std::uint64_t{1} << 53) - whole;
+  if (fraction > 0.5 || (fraction == 0.5 && units % 2 == 1)) --units;
+  return -static_cast<double>(units) * 0x1p-53;
 }
 
 }  // namespace
 
-long double parse_count(const char* text) {
+ExtendedReal parse_count(const char* text) {
   while (*text == ' ' || *text == '\t') ++text;
   bool negative = false;
   if (*text == '-') {
@@ -38,12 +45,12 @@ long double parse_count(const char* text) {
     ++text;
   }
 
-  long double value = 0;
+  ExtendedReal value;
   bool point = false;
   std::int16_t exponent = 0;
   for (;; ++text) {
     if (is_digit(*text)) {
-      value = value * 10 + (*text - '0');
+      value = sum(times_ten(value), extended_from_integer(static_cast<std::uint64_t>(*text - '0')));
       if (point) exponent = wrap16(exponent - 1);
     } else if (*text == '.' && !point) {
       point = true;
@@ -66,32 +73,24 @@ long double parse_count(const char* text) {
     exponent = wrap16(exponent + (exponent_negative ? -digits : digits));
   }
 
-  for (; exponent < 0; ++exponent) value /= 10;
-  for (; exponent > 0; --exponent) value *= 10;
-  return negative ? -value : value;
+  // Zero and infinity stay as they are, so the steps after them are skipped.
+  for (; exponent < 0 && !value.is_zero() && !value.is_infinite(); ++exponent) value = divided_by_ten(value);
+  for (; exponent > 0 && !value.is_zero() && !value.is_infinite(); --exponent) value = times_ten(value);
+  return negative ? negated(value) : value;
 }
 
-double store_count(long double value) {
-  // All of these are compiler builtins: the tools need no maths library.
-  const long double magnitude = __builtin_fabsl(value);
-  if (magnitude == 0 || __builtin_isinf(magnitude)) return static_cast<double>(value);
-  if (magnitude > DBL_MAX) return __builtin_copysign(INFINITE, static_cast<double>(value));
-  if (magnitude < DBL_MIN) return __builtin_copysign(DBL_MIN, static_cast<double>(value));
-
-  // The hardware rounds a tie to the even neighbour; a tie goes to the odd
-  // one here. Both differences below are exact in long double.
-  const double nearest = static_cast<double>(value);
-  const long double gap = value - nearest;
-  if (gap == 0) return nearest;
-  const double other = neighbour_of(nearest, gap);
-  return other - value == gap ? other : nearest;
+double store_count(ExtendedReal value) {
+  if (value.is_zero() || value.is_infinite()) return to_double_halfway_odd(value);
+  if (magnitude_below(extended_from_double(DBL_MAX), value)) return value.negative ? -INFINITE : INFINITE;
+  if (magnitude_below(value, extended_from_double(DBL_MIN))) return value.negative ? -DBL_MIN : DBL_MIN;
+  return to_double_halfway_odd(value);
 }
 
 double lower_count(double count) {
-  // Up to 2^53 the difference is exact in double (and below 1 it is negative
-  // whatever its rounding), so the common case costs one subtraction.
-  if (count <= TWO_POW_53) return count - 1.0;
-  return store_count(static_cast<long double>(count) - 1.0L);
+  if (count > TWO_POW_53) return store_count(sum(extended_from_double(count), negated(extended_from_integer(1))));
+  if (count > 0.0 && count < 0.5) return minus_one_below_half(count);
+  // Exact from 0.5 up to 2^53, so the same on every processor.
+  return count - 1.0;
 }
 
 std::optional<std::uint64_t> repetitions_of(double count) {

@@ -1,6 +1,6 @@
-// The count conversion: never NaN and never subnormal for any text; for
-// plain decimal numbers with exponents up to 300 either way, the value a
-// library conversion gives.
+// The count conversion: a well-formed extended value, never NaN, and a
+// stored count never subnormal for any text; for plain decimal numbers with
+// exponents up to 300 either way, the value a library conversion gives.
 //
 // Input: the text itself, and the same bytes shaped into such a number.
 #include <cfloat>
@@ -14,8 +14,10 @@
 namespace {
 
 void check_any_text(const std::string& text) {
-  const long double value = redup::parse_count(text.c_str());
-  fuzz::require(!std::isnan(value), "the conversion is never NaN");
+  const redup::ExtendedReal value = redup::parse_count(text.c_str());
+  const bool leading_bit = (value.significand >> 63) != 0;
+  fuzz::require(value.exponent == 0 ? !leading_bit : leading_bit, "the leading bit is set exactly for normal values");
+  fuzz::require(!value.is_infinite() || value.significand == std::uint64_t{1} << 63, "infinity, never NaN");
   const double count = redup::store_count(value);
   fuzz::require(!std::isnan(count), "the stored count is never NaN");
   fuzz::require(std::fpclassify(count) != FP_SUBNORMAL, "the stored count is never subnormal");
