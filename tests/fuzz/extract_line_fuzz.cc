@@ -53,12 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto scale = input.ConsumeBool() ? colpluck::MAX_COLUMN : 48;
     const bool asterisk = input.ConsumeIntegralInRange<int>(0, 3) == 0;
     const auto position = asterisk ? 0 : input.ConsumeIntegralInRange<int>(1, scale);
-    // Asterisk sets of up to the longest now and then, where the sets are few.
-    const auto breaks = sets <= 4 && scale == colpluck::MAX_COLUMN ? colpluck::MAX_COLUMN : 4;
+    // Asterisk sets of up to the longest now and then, where the sets are
+    // few, else of up to just past the writer's short piece (8 pairs).
+    const auto breaks = sets <= 4 && scale == colpluck::MAX_COLUMN ? colpluck::MAX_COLUMN : 10;
     const auto length = input.ConsumeIntegralInRange<int>(1, asterisk ? breaks : scale);
     table[index] = {static_cast<std::int16_t>(position), static_cast<std::int16_t>(length)};
     drawn.push_back(table[index]);
-    long_breaks = long_breaks || (asterisk && length > 4);
+    long_breaks = long_breaks || (asterisk && length > 10);
   }
   table[sets].length = 0;
 

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t sets = input.ConsumeIntegralInRange<std::size_t>(1, 4);
   for (std::size_t index = 0; index < sets; ++index) {
     const auto position = input.ConsumeIntegralInRange<int>(0, 200);
-    const auto length = input.ConsumeIntegralInRange<int>(1, position == 0 ? 3 : 200);
+    // Line breaks up to just past the writer's short piece (8 pairs).
+    const auto length = input.ConsumeIntegralInRange<int>(1, position == 0 ? 10 : 200);
     table[index] = {static_cast<std::int16_t>(position), static_cast<std::int16_t>(length)};
   }
   table[sets].length = 0;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bulk_forms.h"
 #include "colpluck/extract_line.h"
+#include "colpluck/line_pass.h"
 #include "colpluck/line_reader.h"
 #include "fake_platform.h"
 #include "platform_trace.h"
@@ -89,23 +91,72 @@ class BulkPaths : public ::testing::Test {
     return runs;
   }
 
-  // Up to the most sets a table holds, now and then, else a few: column
-  // sets within reach of a line of length bytes or far beyond it, and
-  // asterisk sets, in a few of the small tables (long_breaks) up to the
-  // longest.
-  colpluck::SetTable random_table(int length, bool long_breaks) {
+  // A few sets, or (many_sets) any number up to the most a table holds,
+  // or just at it, where a table of column sets alone fills the plan:
+  // column sets within reach of a line of length bytes or far beyond it,
+  // and asterisk sets of a few line breaks, of about as many as the
+  // writer's short piece holds (8 pairs), or, in a few of the small tables
+  // (long_breaks), up to the longest.
+  colpluck::SetTable random_table(int length, bool long_breaks, bool many_sets) {
     colpluck::SetTable table;
-    const std::size_t sets = 1 + (pick(20) == 0 ? pick(colpluck::MAX_SETS) : pick(6));
+    const std::size_t sets = !many_sets  ? 1 + pick(pick(2) == 0 ? 2 : 6)
+                             : pick(2) == 0 ? 1 + pick(colpluck::MAX_SETS)
+                                            : colpluck::MAX_SETS - pick(3);
+    const bool asterisks = sets < colpluck::MAX_SETS - 2 || pick(2) == 0;
     const bool many_breaks = long_breaks && sets <= 6 && pick(8) == 0;
+    const std::size_t half_piece = toolframe::RunWriter::SHORT_PIECE / 2;
     for (std::size_t index = 0; index < sets; ++index) {
-      const bool asterisk = pick(4) == 0;
+      const bool asterisk = asterisks && pick(4) == 0;
       const int reach = pick(3) == 0 ? colpluck::MAX_COLUMN : std::min(length + 10, colpluck::MAX_COLUMN);
-      const std::size_t breaks = many_breaks ? static_cast<std::size_t>(colpluck::MAX_COLUMN) : 3;
+      const std::size_t breaks = many_breaks ? 1 + pick(colpluck::MAX_COLUMN)
+                                 : pick(4) == 0 ? half_piece - 1 + pick(4)
+                                                : 1 + pick(3);
       table[index] = {static_cast<std::int16_t>(asterisk ? 0 : 1 + pick(static_cast<std::size_t>(reach))),
-                      static_cast<std::int16_t>(1 + pick(asterisk ? breaks : static_cast<std::size_t>(reach)))};
+                      static_cast<std::int16_t>(asterisk ? breaks : 1 + pick(static_cast<std::size_t>(reach)))};
     }
     table[sets].length = 0;
     return table;
+  }
+
+  // Lines of at most two bytes, more than a batch holds in one block,
+  // with one byte that sends the pass the careful way (a NUL, a 26, a
+  // carriage return before the line feed) or a line long enough to be cut
+  // at max, at a line of its own chosen anywhere from the first to past the
+  // second batch.
+  std::string short_lines_with_one_stop() {
+    std::string text;
+    const std::size_t lines = 70 + pick(300);
+    const std::size_t stop_line = pick(2 * colpluck::LINE_BATCH + 6);
+    static const char* const stops[] = {"\0", "\x1a", "\r", "a\0b", "abcdefghijklmnopqrstuvwxyz0123456789"};
+    for (std::size_t line = 0; line < lines; ++line) {
+      if (line == stop_line) {
+        const std::size_t kind = pick(5);
+        text.append(stops[kind], kind == 0 ? 1 : kind == 3 ? 3 : std::strlen(stops[kind]));
+      } else {
+        text.append(pick(3), static_cast<char>('x' + pick(3)));
+      }
+      text += '\n';
+    }
+    return text;
+  }
+
+  // Text with bytes of 128 and more in some words of a window and the low
+  // bytes the scan stops at (line feed, carriage return, NUL, 26) in
+  // others, now and then right after such a byte, and words of plain text
+  // between them, so that every word of a window is at times the only high
+  // or the only low one.
+  std::string high_and_low_bytes(std::size_t size) {
+    static const char lows[] = {'\n', '\r', '\0', '\x1a'};
+    std::string bytes(size, 'a');
+    for (std::size_t word = 0; word * 8 < size; ++word) {
+      if (pick(3) != 0) continue;
+      const std::size_t at = 8 * word + pick(8);
+      if (at >= size) break;
+      const bool high = pick(2) == 0;
+      bytes[at] = high ? static_cast<char>(0x80 + pick(128)) : lows[pick(pick(6) == 0 ? 4 : 2)];
+      if (high && at + 1 < size && pick(2) == 0) bytes[at + 1] = lows[pick(4)];
+    }
+    return bytes;
   }
 
   static constexpr int TRIALS = 300;
@@ -146,7 +197,11 @@ TEST_F(BulkPaths, ThePassReadsAsReadLineDoes) {
     const Platform platform = random_platform();
     // Long lines now and then, so that texts run over several blocks and
     // are cut at max.
-    const std::string input = pick(2) == 0 ? random_lines(pick(20000)) : random_bytes(pick(5000));
+    const std::size_t kind = pick(6);
+    const std::string input = kind < 2   ? random_lines(pick(20000))
+                              : kind < 4 ? random_bytes(pick(5000))
+                              : kind < 5 ? short_lines_with_one_stop()
+                                         : high_and_low_bytes(pick(3000));
     const int max = pick(4) == 0 ? colpluck::MAX_LINE : static_cast<int>(1 + pick(pick(2) == 0 ? 60 : 3000));
     // The texts, then what is left in the stream and its flags.
     const auto run_pass = [&](std::vector<std::string> (*pass)(int), std::vector<std::string>& texts) {
@@ -183,11 +238,13 @@ TEST_F(BulkPaths, APassAfterTheEndOfTheInputTakesNothing) {
 TEST_F(BulkPaths, ExtractionWritesAsTextCharactersDo) {
   for (int trial = 0; trial < TRIALS; ++trial) {
     const Platform platform = random_platform();
-    std::string line = random_bytes(pick(3) == 0 ? pick(30001) : pick(200));
+    // Many sets on a short line and in a short batch say as much, at less cost.
+    const bool many_sets = pick(10) == 0;
+    std::string line = random_bytes(many_sets ? pick(100) : pick(3) == 0 ? pick(30001) : pick(200));
     std::replace(line.begin(), line.end(), '\n', 'n');
     const int length = static_cast<int>(line.size());
-    const colpluck::SetTable table = random_table(length, true);
-    const std::size_t copies = 1 + pick(40);
+    const colpluck::SetTable table = random_table(length, true, many_sets);
+    const std::size_t copies = 1 + pick(many_sets ? 3 : 40);
     const Trace plain = traced(platform, "", [&] { references::extract_characters(line, table); });
     const Trace bulk = traced(platform, "", [&] { colpluck::extract_line(line.data(), length, table); });
     ASSERT_EQ(bulk, plain) << "trial " << trial;
@@ -205,12 +262,39 @@ TEST_F(BulkPaths, ExtractionWritesAsTextCharactersDo) {
 // reading each line and writing its selections one character at a time
 // before the next read: the same writes, and every read between the same
 // writes.
+// Line breaks around the writer's short piece, which it copies whole: just
+// within it and just past it, after a column set or alone, for many lines,
+// so that the copies after the first land in a block already written.
+TEST_F(BulkPaths, LineBreaksAroundTheShortPieceWriteAsTextCharactersDo) {
+  const std::string line = "abcdefghij";
+  const int half_piece = static_cast<int>(toolframe::RunWriter::SHORT_PIECE / 2);
+  for (int breaks = half_piece - 2; breaks <= half_piece + 2; ++breaks) {
+    const auto b = static_cast<std::int16_t>(breaks);
+    const std::vector<std::vector<colpluck::ExtractSet>> tables{
+        {{2, 3}, {0, b}}, {{0, b}}, {{1, 2}, {0, b}, {5, 1}}, {{20, 2}, {0, b}}, {{0, 1}, {0, b}, {3, 3}}};
+    for (const auto& sets : tables) {
+      colpluck::SetTable table;
+      std::copy(sets.begin(), sets.end(), table.begin());
+      table[sets.size()].length = 0;
+      const Trace plain = traced(Platform{}, "", [&] {
+        for (int copy = 0; copy < 100; ++copy) references::extract_characters(line, table);
+      });
+      const Trace planned = traced(Platform{}, "", [&] { bulk_forms::extract_planned(line, table, 100); });
+      ASSERT_EQ(planned, plain) << breaks << " line breaks, " << sets.size() << " sets";
+    }
+  }
+}
+
 TEST_F(BulkPaths, ThePassWritesAsLineByLineExtractionDoes) {
   for (int trial = 0; trial < TRIALS; ++trial) {
     const Platform platform = random_platform();
-    const std::string input = pick(3) > 0 ? random_lines(pick(20000)) : random_bytes(pick(5000));
+    const std::size_t kind = pick(6);
+    const std::string input = kind < 3   ? random_lines(pick(20000))
+                              : kind < 4 ? random_bytes(pick(5000))
+                              : kind < 5 ? short_lines_with_one_stop()
+                                         : high_and_low_bytes(pick(3000));
     const int max = pick(4) > 0 ? colpluck::MAX_LINE : static_cast<int>(1 + pick(pick(2) == 0 ? 60 : 3000));
-    const colpluck::SetTable table = random_table(pick(2) == 0 ? 120 : 3000, false);
+    const colpluck::SetTable table = random_table(pick(2) == 0 ? 120 : 3000, false, pick(40) == 0);
     const Trace plain = traced(platform, input, [&] { references::extract_input(max, table); });
     const Trace pass = traced(platform, input, [&] { bulk_forms::extract_input(max, table); });
     ASSERT_EQ(pass, plain) << "trial " << trial << ", max " << max;

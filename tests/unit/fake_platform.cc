@@ -117,7 +117,14 @@ char* const* environment() {
 
 CommandWords command_words(int argc, char** argv) { return {argc, argv}; }
 
-void* allocate(std::size_t size) { return reallocate(nullptr, size); }
+// New memory is marked, so that a byte handed to the system without having
+// been written shows, however the allocator reuses what an earlier trial
+// wrote.
+void* allocate(std::size_t size) {
+  void* const memory = reallocate(nullptr, size);
+  if (memory != nullptr) std::memset(memory, 0xee, size);
+  return memory;
+}
 
 void* reallocate(void* memory, std::size_t size) {
   if (state().refuse_memory || state().allocations_before_failure == 0) return nullptr;
