@@ -1,6 +1,7 @@
 // What both tools must do alike, whatever their arguments.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -79,6 +80,23 @@ TEST_P(BothTools, AReaderThatLeavesEndsTheRun) {
       EXPECT_EQ(result.out.size(), 10u);
     }
   }
+}
+
+// A pipe whose writes never wait takes a few KiB and then refuses, or takes
+// part of, a block: either is a failed write, reported as a full disk is,
+// never a run that ends with status 0 and its output quietly lost.
+TEST_P(BothTools, AWriteThatFallsShortIsAFailedWrite) {
+  const auto& [arguments, input] = GetParam().long_runs.front();
+  test_support::Invocation request =
+      rows::invocation(GetParam().program, arguments, input, {OutputKind::PipeThatNeverWaits});
+  request.timeout_seconds = 10;
+  const Result result = test_support::run(request);
+  std::string tool = GetParam().name;
+  for (char& letter : tool) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(test_support::escaped(result.err), test_support::escaped("\r\n" + tool + ":  Cannot write.  Insufficient disk space?\r\n"));
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_LT(result.out.size(), std::size_t{1} << 20) << "the pipe held far less than the run writes";
 }
 
 // Opened for reading and writing (the shell's <>), the input stays as it was:

@@ -129,6 +129,7 @@ struct Handles {
   int input_master = -1;   // terminal behind handle 0
   int input_file = -1;     // a file input, whose read position the runner reports
   int output_reader = -1;  // pipe or terminal from the tool's handle 1
+  int held_reader = -1;    // a pipe from handle 1 read once the tool has ended
   int output_file = -1;
   int error_file = -1;
 };
@@ -179,6 +180,16 @@ void open_outputs(const Invocation& request, const ScratchDirectory& scratch, Ha
     case OutputKind::FullDevice: output = open_high("/dev/full", O_WRONLY); break;
     case OutputKind::Terminal: open_terminal(handles.output_reader, output, false); break;
     case OutputKind::Closed: break;
+    case OutputKind::PipeThatNeverWaits: {
+      int ends[2];
+      checked(::pipe(ends), "pipe");
+      handles.held_reader = make_high(ends[0]);
+      output = make_high(ends[1]);
+      ::fcntl(output, F_SETPIPE_SZ, 4096);
+      ::fcntl(output, F_SETFL, O_NONBLOCK);
+      ::fcntl(handles.held_reader, F_SETFL, O_NONBLOCK);
+      break;
+    }
   }
   handles.error_file = open_high((scratch.path() + "/stderr").c_str(), O_RDWR | O_CREAT | O_TRUNC);
   if (!request.close_error_output) handles.child[2] = handles.error_file;
@@ -298,6 +309,10 @@ int pump(const Invocation& request, pid_t pid, double started, Handles& handles,
 void collect(int wait_status, const Invocation& request, Handles& handles, Result& result) {
   for (int fd : {handles.input_writer, handles.output_reader, handles.input_master}) {
     if (fd >= 0) ::close(fd);
+  }
+  if (handles.held_reader >= 0) {
+    drain(handles.held_reader, result.out, request.output_bound + 1);
+    ::close(handles.held_reader);
   }
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);

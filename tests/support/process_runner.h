@@ -36,6 +36,9 @@ enum class OutputKind {
   FullDevice,  // /dev/full: every write fails as on a full disk
   Terminal,    // a pseudo-terminal in raw mode, so bytes arrive unchanged
   Closed,      // handle 1 not open
+  // A pipe of a few KiB whose writes never wait, read only once the tool
+  // has ended: a write that finds it full falls short or fails.
+  PipeThatNeverWaits,
 };
 
 struct Output {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "process_runner.h"
@@ -47,6 +48,21 @@ void make_pipe(HANDLE& child_end, HANDLE& runner_end, bool child_reads) {
   child_end = child_reads ? read_end : write_end;
   runner_end = child_reads ? write_end : read_end;
   SetHandleInformation(runner_end, HANDLE_FLAG_INHERIT, 0);
+}
+
+// A named pipe of 4 KiB in the mode whose writes never wait: the child's
+// end to write, the runner's to read once the child has ended.
+void make_pipe_that_never_waits(HANDLE& child_end, HANDLE& runner_end) {
+  static int serial = 0;
+  const std::string name =
+      "\\\\.\\pipe\\tooltest-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+  runner_end = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_NOWAIT, 1,
+                                4096, 4096, 0, nullptr);
+  if (runner_end == INVALID_HANDLE_VALUE) fail("CreateNamedPipe");
+  child_end = CreateFileA(name.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, &inherited, OPEN_EXISTING, 0, nullptr);
+  if (child_end == INVALID_HANDLE_VALUE) fail("open the named pipe");
+  DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  if (!SetNamedPipeHandleState(child_end, &mode, nullptr, nullptr)) fail("SetNamedPipeHandleState");
 }
 
 std::string read_whole_file(HANDLE handle) {
@@ -124,6 +140,7 @@ Result run(const Invocation& request) {
   HANDLE input_file = nullptr;
   HANDLE output_reader = nullptr;
   HANDLE output_file = nullptr;
+  HANDLE held_reader = nullptr;
 
   switch (request.input.kind) {
     case InputKind::File: {
@@ -150,6 +167,7 @@ Result run(const Invocation& request) {
     case OutputKind::Pipe: make_pipe(child[1], output_reader, false); break;
     case OutputKind::NullDevice: child[1] = open_file("NUL", GENERIC_WRITE, OPEN_EXISTING); break;
     case OutputKind::FullDevice: child[1] = open_file("/dev/full", GENERIC_WRITE, OPEN_EXISTING); break;
+    case OutputKind::PipeThatNeverWaits: make_pipe_that_never_waits(child[1], held_reader); break;
     case OutputKind::Terminal:
     case OutputKind::Closed: break;
   }
@@ -248,6 +266,12 @@ Result run(const Invocation& request) {
   if (output_file != nullptr) {
     result.out = read_whole_file(output_file);
     CloseHandle(output_file);
+  }
+  if (held_reader != nullptr) {
+    char buffer[65536];
+    DWORD count = 0;
+    while (ReadFile(held_reader, buffer, sizeof buffer, &count, nullptr) && count > 0) result.out.append(buffer, count);
+    CloseHandle(held_reader);
   }
   result.err = read_whole_file(error_file);
   CloseHandle(error_file);

@@ -57,6 +57,26 @@ TEST(WindowsEnvironment, CommandInterpreterEntriesArePassedOver) {
   }
 }
 
+TEST(WindowsEnvironment, EveryDriveEntryIsPassedOverWhateverItsValue) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    for (const char drive : {letter, static_cast<char>(letter - 'A' + 'a')}) {
+      const std::string root = std::string(1, letter) + ":\\";
+      for (const std::string& value : {std::string(), root, root + "work dir"}) {
+        const std::string entry = std::string("=") + drive + ":=" + value;
+        EXPECT_TRUE(is_command_interpreter_entry(entry)) << entry;
+      }
+      // Without its second equals sign, or with a character between, the
+      // entry is a caller's long command line.
+      EXPECT_FALSE(is_command_interpreter_entry(std::string("=") + drive + ":")) << drive;
+      EXPECT_FALSE(is_command_interpreter_entry(std::string("=") + drive + ": =x")) << drive;
+    }
+  }
+  // The characters next to the letters in the code table are no drives.
+  for (const char other : {'@', '[', '`', '{', '0', '9'}) {
+    EXPECT_FALSE(is_command_interpreter_entry(std::string("=") + other + ":=x")) << other;
+  }
+}
+
 TEST(WindowsConsole, ATypedLinesCrLfArrivesAsOneLineFeed) {
   struct Case {
     std::string typed;
@@ -71,6 +91,11 @@ TEST(WindowsConsole, ATypedLinesCrLfArrivesAsOneLineFeed) {
            Case{"a\n", "a\n"},
            Case{"\x1a\r\n", "\x1a\n"},
            Case{"", ""},
+           // Lines as long as a line may be, and longer, fold alike.
+           Case{std::string(29999, 'x') + "\r\n", std::string(29999, 'x') + "\n"},
+           Case{std::string(30000, 'x') + "\r\n", std::string(30000, 'x') + "\n"},
+           Case{std::string(30001, 'x') + "\r\n", std::string(30001, 'x') + "\n"},
+           Case{std::string(30002, 'x') + "\r", std::string(30002, 'x') + "\r"},
        }) {
     std::string line = row.typed;
     const std::size_t size = fold_console_line(reinterpret_cast<unsigned char*>(line.data()), line.size());
