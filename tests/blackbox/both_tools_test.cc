@@ -67,6 +67,10 @@ TEST_P(BothTools, InformationScreenEndsWithTenOnAFullDiskAndIsTheSameOnATerminal
 // ends such a run (the broken-pipe signal, on Windows status 1), even when
 // the caller started the tool with the signal ignored.
 TEST_P(BothTools, AReaderThatLeavesEndsTheRun) {
+  // "At once" against a run that ends at once by itself, started the same
+  // way: on a busy machine, or under an emulator, starting a process alone
+  // may take a good part of a second.
+  const double start_up = run({"??"}).seconds;
   for (const bool ignored_by_caller : {false, true}) {
     for (const auto& [arguments, input] : GetParam().long_runs) {
       test_support::Invocation request = rows::invocation(GetParam().program, arguments, input, {OutputKind::Pipe, 10});
@@ -76,7 +80,7 @@ TEST_P(BothTools, AReaderThatLeavesEndsTheRun) {
       EXPECT_FALSE(result.timed_out);
       EXPECT_TRUE(test_support::ended_by_gone_reader(result))
           << arguments.size() << " arguments: status " << result.status << ", signal " << result.signal;
-      EXPECT_LT(result.seconds, 1.0);
+      EXPECT_LT(result.seconds, start_up + 1.0);
       EXPECT_EQ(result.out.size(), 10u);
     }
   }

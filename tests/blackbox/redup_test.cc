@@ -195,6 +195,8 @@ TEST(RedupFullDisk, EndlessCountEndsOnceTheOutputHasFailed) {
       redup_run({"1e400"}, of_kind(InputKind::Terminal), {OutputKind::FullDevice}),
       redup_run({"1e400", "x"}, {}, {OutputKind::Closed}),
   };
+  // "At once" against a run that ends at once by itself, started the same way.
+  const double start_up = test_support::run(redup_run({"??"})).seconds;
   for (Invocation request : requests) {
     request.timeout_seconds = 5;
     // A terminal for input exists on Linux alone; the other cases still run.
@@ -203,7 +205,7 @@ TEST(RedupFullDisk, EndlessCountEndsOnceTheOutputHasFailed) {
     EXPECT_FALSE(result.timed_out) << request.arguments[0];
     EXPECT_EQ(result.status, 1) << request.arguments[0];
     EXPECT_EQ(escaped(result.err), escaped(WRITE_FAILURE)) << request.arguments[0];
-    EXPECT_LT(result.seconds, 1.0) << request.arguments[0];
+    EXPECT_LT(result.seconds, start_up + 1.0) << request.arguments[0];
   }
 }
 
