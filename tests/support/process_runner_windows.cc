@@ -196,9 +196,14 @@ Result run(const Invocation& request) {
   startup.hStdError = child[2];
   PROCESS_INFORMATION process{};
   const double started = now_seconds();
-  if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, block.data(), nullptr, &startup,
-                      &process)) {
-    fail("CreateProcess " + request.program);
+  // Under Wine on a busy machine, starting a process whose output is a
+  // device such as /dev/full now and then fails with an internal error
+  // before anything of the tool has run; that start is tried again.
+  for (int attempt = 1; !CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, block.data(), nullptr,
+                                        &startup, &process);
+       ++attempt) {
+    if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 5) fail("CreateProcess " + request.program);
+    Sleep(100);
   }
   CloseHandle(process.hThread);
   for (const HANDLE handle : child) {
