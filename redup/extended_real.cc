@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace redup {
 
@@ -136,11 +137,7 @@ ExtendedReal sum(ExtendedReal a, ExtendedReal b) {
   if (a.is_zero() && b.is_zero()) return {a.negative && b.negative, 0, 0};
   if (a.is_zero()) return b;
   if (b.is_zero()) return a;
-  if (magnitude_below(a, b)) {
-    const ExtendedReal larger = b;
-    b = a;
-    a = larger;
-  }
+  if (magnitude_below(a, b)) std::swap(a, b);
 
   // The larger operand fills high; the smaller is aligned below it.
   const Unpacked larger = unpack(a);
