@@ -13,7 +13,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 if(TOOLS_CROSS_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TOOLS_CROSS_EMULATOR} -L /usr/${TOOLS_CROSS_TRIPLE})
 endif()
-# The test programs carry the C++ runtime, so that they need the target's C
-# library alone, as the tools do.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libstdc++ -static-libgcc")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libstdc++ -static-libgcc")

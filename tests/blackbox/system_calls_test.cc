@@ -29,8 +29,14 @@ const std::string COLPLUCK_READ_FAILURE = "\r\nCOLPLUCK:  Cannot read standard i
 // 93 whole lines fill a first block of 1024 bytes but one byte.
 const std::string LINES = times(300, "0123456789\n");
 
+// A statically linked program has no loader to take the library.
+void expect_fault_row(const std::string& program, const Row& row) {
+  if (TOOLS_LINKED_STATICALLY) GTEST_SKIP() << "a static program loads no preloaded library, so no fault reaches it";
+  rows::expect_row(program, row);
+}
+
 class RedupFault : public ::testing::TestWithParam<Row> {};
-TEST_P(RedupFault, IsMetAsTheSystemMeansIt) { rows::expect_row(REDUP_PATH, GetParam()); }
+TEST_P(RedupFault, IsMetAsTheSystemMeansIt) { expect_fault_row(REDUP_PATH, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RedupFault,
@@ -50,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     rows::RowName());
 
 class ColpluckFault : public ::testing::TestWithParam<Row> {};
-TEST_P(ColpluckFault, IsMetAsTheSystemMeansIt) { rows::expect_row(COLPLUCK_PATH, GetParam()); }
+TEST_P(ColpluckFault, IsMetAsTheSystemMeansIt) { expect_fault_row(COLPLUCK_PATH, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ColpluckFault,
