@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -298,6 +299,97 @@ TEST_F(BulkPaths, ThePassWritesAsLineByLineExtractionDoes) {
     const Trace plain = traced(platform, input, [&] { references::extract_input(max, table); });
     const Trace pass = traced(platform, input, [&] { bulk_forms::extract_input(max, table); });
     ASSERT_EQ(pass, plain) << "trial " << trial << ", max " << max;
+  }
+}
+
+// Both comparisons above for one input on the plain platform: the texts and
+// reads of the pass against read_line's, and its writes against line by
+// line extraction's. Returns whether both held.
+bool passes_as_line_by_line(const std::string& input, int max, const colpluck::SetTable& table) {
+  std::vector<std::string> plain_texts;
+  std::vector<std::string> pass_texts;
+  const Trace plain = traced(Platform{}, input, [&] {
+    plain_texts = references::line_columns(max);
+    references::note_input_left(plain_texts);
+  });
+  const Trace pass = traced(Platform{}, input, [&] {
+    pass_texts = bulk_forms::line_columns(max);
+    references::note_input_left(pass_texts);
+  });
+  EXPECT_EQ(pass_texts, plain_texts);
+  EXPECT_EQ(pass, plain);
+  const Trace plain_writes = traced(Platform{}, input, [&] { references::extract_input(max, table); });
+  const Trace pass_writes = traced(Platform{}, input, [&] { bulk_forms::extract_input(max, table); });
+  EXPECT_EQ(pass_writes, plain_writes);
+  return pass_texts == plain_texts && pass == plain && pass_writes == plain_writes;
+}
+
+colpluck::SetTable table_of(std::initializer_list<colpluck::ExtractSet> sets) {
+  colpluck::SetTable table;
+  std::copy(sets.begin(), sets.end(), table.begin());
+  table[sets.size()].length = 0;
+  return table;
+}
+
+// Every place of a line that sends the pass the careful way, on each line
+// from the first to past the third batch, among lines of zero, one and two
+// bytes (all in the first block, so that the quick way takes most of them):
+// each stop kind of the generator, at each line, so that one on the last
+// line of a batch, the first of the next, and every line between them is
+// met, with the longest lines and with max at the quick way's least.
+TEST_F(BulkPaths, EveryStopOnEveryLineAroundTheBatchesPassesAsLineByLineDoes) {
+  const std::size_t lines = 3 * colpluck::LINE_BATCH + 8;
+  const std::string stops[] = {std::string(1, '\0'), "\x1a", "\r", std::string("a\0b", 3), "x\ry",
+                               std::string(100, 'c')};
+  const colpluck::SetTable table = table_of({{1, 1}, {0, 1}, {2, 3}});
+  int failures = 0;
+  for (const std::size_t filler : {0, 1, 2}) {
+    for (std::size_t stop_line = 0; stop_line < lines && failures < 3; ++stop_line) {
+      for (const std::string& stop : stops) {
+        std::string input;
+        for (std::size_t line = 0; line < lines; ++line) {
+          input += line == stop_line ? stop : std::string(filler, static_cast<char>('x' + line % 3));
+          input += '\n';
+        }
+        for (const int max : {colpluck::MAX_LINE, static_cast<int>(colpluck::SCAN_WINDOW)}) {
+          if (passes_as_line_by_line(input, max, table)) continue;
+          ADD_FAILURE() << "lines of " << filler << " bytes, stop " << testing::PrintToString(stop) << " on line "
+                        << stop_line << " (batch " << stop_line / colpluck::LINE_BATCH << ", line "
+                        << stop_line % colpluck::LINE_BATCH << " of it), max " << max;
+          ++failures;
+        }
+      }
+    }
+  }
+}
+
+// Every byte the scan stops at or must pass over, at every place of the
+// first three windows of a run, so that each word of a window, each byte of
+// a word and both sides of a window's end are met: alone among plain text
+// and lines of 7 bytes, and right after a byte of 128 or more.
+TEST_F(BulkPaths, EveryLowAndHighByteInEveryWordOfTheWindowsPassesAsLineByLineDoes) {
+  const std::size_t span = 3 * colpluck::SCAN_WINDOW;
+  const std::string kinds[] = {"\n", "\r", std::string(1, '\0'), "\x1a", "\t", "\x1b", "\x80", "\xff",
+                               "\x80\n", "\xff\0", "\r\n"};
+  const colpluck::SetTable table = table_of({{3, 4}, {0, 2}, {1, 30000}});
+  int failures = 0;
+  for (const bool with_lines : {false, true}) {
+    for (std::size_t at = 0; at < span && failures < 3; ++at) {
+      for (const std::string& kind : kinds) {
+        std::string input;
+        for (std::size_t index = 0; input.size() < span + 40; ++index) {
+          input += with_lines && index % 8 == 7 ? '\n' : static_cast<char>('a' + index % 26);
+        }
+        input.replace(at, kind.size(), kind);
+        for (const int max : {colpluck::MAX_LINE, static_cast<int>(colpluck::SCAN_WINDOW)}) {
+          if (passes_as_line_by_line(input, max, table)) continue;
+          ADD_FAILURE() << testing::PrintToString(kind) << " at byte " << at << " (window " << at / colpluck::SCAN_WINDOW
+                        << ", word " << at % colpluck::SCAN_WINDOW / 8 << ", byte " << at % 8 << " of it)"
+                        << (with_lines ? " among lines" : "") << ", max " << max;
+          ++failures;
+        }
+      }
+    }
   }
 }
 

@@ -130,6 +130,9 @@ TEST(CountX87Test, TheFormatsEndsGiveTheX87sBits) {
   // Halfway from the largest double to 2^1024, where the clamp decides.
   const long double halfway = (static_cast<long double>(DBL_MAX) + 0x1p1024L) / 2;
   for (const int digits : {17, 20, 25}) expect_same(decimal(halfway, digits));
+  // Subnormals whose last unit hangs on the division by ten's carried
+  // remainder, which random draws seldom reach.
+  for (const char* text : {"461858316699954300e-4950", "565163537050e-4944"}) expect_same(text);
   // The subnormal ranges of both formats, at random.
   for (int trial = 0; trial < 600; ++trial) {
     const int exponent = trial % 2 == 0 ? draw.between(-4955, -4925) : draw.between(-330, -300);

@@ -64,6 +64,12 @@ TEST(ExtendedRealTest, OperationsRoundOnceToNearestEven) {
        {false, 0x4063, 0x8000000000000000}},
       {"-1 + -2^64", [] { return sum(negated(ONE), negated(TWO_64)); }, {true, 0x403f, 0x8000000000000000}},
       {"1 - 1 is +0", [] { return sum(ONE, negated(ONE)); }, {false, 0, 0}},
+      // 1 - (2^-65 + 2^-128): the 2^-128 lies below the window and borrows,
+      // so the difference is just below the halfway point and rounds down.
+      {"1 - a half unit and a bit below the window: a borrow", [] { return sum(ONE, {true, 0x3fbe, 0x8000000000000001}); },
+       {false, 0x3ffe, 0xffffffffffffffff}},
+      {"-0 + -0 is -0", [] { return sum(negated(ExtendedReal{}), negated(ExtendedReal{})); }, {true, 0, 0}},
+      {"-0 from a double keeps its sign", [] { return extended_from_double(-0.0); }, {true, 0, 0}},
       {"subnormal sum", [] { return sum(SMALLEST, SMALLEST); }, {false, 0, 2}},
       {"subnormals up to the smallest normal", [] { return sum(LARGEST_SUBNORMAL, SMALLEST); }, SMALLEST_NORMAL},
       {"the largest value times 10 overflows", [] { return times_ten(LARGEST); }, {false, 0x7fff, 0x8000000000000000}},
@@ -122,6 +128,10 @@ TEST(ExtendedRealTest, RoundsToADoubleHalfwayToOdd) {
       {SMALLEST, 0.0},
       {negated(ExtendedReal{}), -0.0},
       {LARGEST, HUGE_VAL},
+      // 2^1024 and 1.5 · 2^1024, just past the doubles' exponents: infinite.
+      {ExtendedReal{false, 0x43ff, 0x8000000000000000}, HUGE_VAL},
+      {ExtendedReal{false, 0x43ff, 0xc000000000000000}, HUGE_VAL},
+      {ExtendedReal{true, 0x43ff, 0xc000000000000000}, -HUGE_VAL},
   };
   for (const auto& [value, expected] : table) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(to_double_halfway_odd(value)), std::bit_cast<std::uint64_t>(expected))
