@@ -120,6 +120,10 @@ void exit_process(int status) { ExitProcess(static_cast<UINT>(status) & 0xff); }
 // A reader that has gone is met in write_handle.
 void restore_default_broken_pipe() {}
 
+// Windows offers no confinement that a process can enter alone and Wine
+// can show; the tools keep their rights there.
+void confine_to_standard_streams() {}
+
 char* const* environment() { return environment_list; }
 
 CommandWords command_words(int, char**) {

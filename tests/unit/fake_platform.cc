@@ -110,6 +110,8 @@ void exit_process(int status) {
 
 void restore_default_broken_pipe() {}
 
+void confine_to_standard_streams() {}
+
 char* const* environment() {
   static char* const empty[] = {nullptr};
   return empty;
