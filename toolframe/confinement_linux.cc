@@ -153,9 +153,11 @@ void refuse_with_landlock() {
   if (ruleset < 0) return;
   if (SANITIZED) {
     const int own = ::open("/proc/self", O_PATH | O_CLOEXEC);
-    const PathBeneath rule{READ_FILE | READ_DIR, own};
-    if (own >= 0) ::syscall(SYS_landlock_add_rule, ruleset, RULE_PATH_BENEATH, &rule, 0);
-    if (own >= 0) ::close(own);
+    if (own >= 0) {
+      const PathBeneath rule{READ_FILE | READ_DIR, own};
+      ::syscall(SYS_landlock_add_rule, ruleset, RULE_PATH_BENEATH, &rule, 0);
+      ::close(own);
+    }
   }
   ::syscall(SYS_landlock_restrict_self, ruleset, 0);
   ::close(ruleset);
