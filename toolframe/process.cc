@@ -28,9 +28,9 @@ void start_process(int argc, char** argv, ToolMain tool_main) {
                            TOO_MANY_ARGS.size());
     platform::exit_process(EXIT_TOO_MANY_ARGS);
   }
+  settle_consoles();
   // Nothing the tools do from here on needs more than their streams.
   platform::confine_to_standard_streams();
-  settle_consoles();
   tool_main(arguments.count, arguments.entries);
   end_process(EXIT_DONE);
 }
