@@ -17,14 +17,6 @@
 
 #include <cerrno>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TOOLS_SANITIZED 1
-#elif defined(__has_feature)
-#define TOOLS_SANITIZED __has_feature(address_sanitizer)
-#else
-#define TOOLS_SANITIZED 0
-#endif
-
 namespace toolframe::platform {
 
 namespace {

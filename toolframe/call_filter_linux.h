@@ -10,6 +10,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// A sanitized build, never shipped, also lets through what the sanitizers'
+// runtime calls on its way out of a run.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOOLS_SANITIZED 1
+#elif defined(__has_feature)
+#define TOOLS_SANITIZED __has_feature(address_sanitizer)
+#else
+#define TOOLS_SANITIZED 0
+#endif
+
 namespace toolframe::platform {
 
 struct CallFilter {

@@ -326,6 +326,30 @@ void try_the_rest() {
   asm volatile("int $0x80" : "+a"(legacy) : : "memory");
   say("call through int 0x80", legacy < 0 ? -1 : 0, legacy < 0 ? static_cast<int>(-legacy) : 0);
   ROUTE("call through the x32 interface", ::syscall(0x40000000 | SYS_getpid));
+#elif defined(__i386__)
+  // The x86-64 interface's getpid, which a 32-bit process reaches by a far
+  // return into the 64-bit code segment, and back.
+  long native = 0;
+  asm volatile(
+      "call 0f\n"
+      "0: popl %%ecx\n"
+      "addl $(1f - 0b), %%ecx\n"
+      "pushl $0x33\n"
+      "pushl %%ecx\n"
+      "lret\n"
+      ".code64\n"
+      "1: movl $39, %%eax\n"
+      "syscall\n"
+      "leaq 2f(%%rip), %%rcx\n"
+      "pushq $0x23\n"
+      "pushq %%rcx\n"
+      "lretq\n"
+      ".code32\n"
+      "2:\n"
+      : "=a"(native)
+      :
+      : "ecx", "edx", "memory");
+  say("call through the x86-64 interface", native < 0 ? -1 : 0, native < 0 ? static_cast<int>(-native) : 0);
 #endif
 }
 

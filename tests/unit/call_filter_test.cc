@@ -24,7 +24,6 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -157,8 +156,10 @@ TEST(CallFilter, RefusesEveryRouteOut) {
       CALL(clock_settime, 0, 0x1000),
       CALL(seccomp, 1, 0, 0x1000),
       CALL(close_range, 0, 2, 0),
+#if !TOOLS_SANITIZED
       CALL(sigaltstack, 0x1000, 0),
       CALL(futex, 0x1000, 0, 1, 0),
+#endif
 #ifdef SYS_open
       CALL(open, 0x1000, O_RDONLY),
 #endif
@@ -287,24 +288,28 @@ std::optional<std::uint64_t> argument_value(const std::string& text) {
   return value;
 }
 
-struct Traced {
-  std::string line;
-  std::optional<Call> call;  // none where the line could not be read
-};
+// A call's line in the trace, "PID NAME(ARGUMENTS) = RESULT": the name
+// and what follows its parenthesis; none for other lines, the tool's own
+// output written between a call and its result.
+std::optional<std::pair<std::string, std::string>> call_line(const std::string& line) {
+  std::size_t at = 0;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  if (at == 0 || at >= line.size() || line[at] != ' ') return std::nullopt;
+  const std::size_t name = ++at;
+  while (at < line.size() && ((line[at] >= 'a' && line[at] <= 'z') || (line[at] >= '0' && line[at] <= '9') ||
+                              line[at] == '_')) {
+    ++at;
+  }
+  if (at == name || at >= line.size() || line[at] != '(') return std::nullopt;
+  return std::pair{line.substr(name, at - name), line.substr(at + 1)};
+}
 
-// How the trace's line of a call begins; other lines are the tool's own
-// output, written between a call and its result.
-const std::regex CALL_START("^[0-9]+ ([a-z0-9_]+)\\(");
-
-// "PID NAME(ARGUMENTS) = RESULT", arguments split at the commas outside
-// quotes and brackets.
-Traced read_traced(const std::string& line) {
-  std::smatch parts;
-  if (!std::regex_search(line, parts, CALL_START)) return {line, std::nullopt};
-  const auto number = CALL_NUMBERS.find(parts[1]);
-  if (number == CALL_NUMBERS.end()) return {line, std::nullopt};
-  Call call{parts[1], number->second};
-  const std::string rest = parts.suffix();
+// The call of such a line, its arguments split at the commas outside
+// quotes and brackets; none where a name or an argument can't be read.
+std::optional<Call> read_call(const std::string& name, const std::string& rest) {
+  const auto number = CALL_NUMBERS.find(name);
+  if (number == CALL_NUMBERS.end()) return std::nullopt;
+  Call call{name, number->second};
   std::string argument;
   int depth = 0;
   bool quoted = false;
@@ -323,19 +328,22 @@ Traced read_traced(const std::string& line) {
     if (depth > 0) continue;
     if ((each == ',' || each == ')') && !argument.empty()) {
       const std::optional<std::uint64_t> value = argument_value(argument);
-      if (!value) return {line, std::nullopt};
+      if (!value) return std::nullopt;
       call.arguments.push_back(*value);
       argument.clear();
     }
-    if (each == ')') return {line, call};
+    if (each == ')') return call;
     if (each != ',' && each != ' ') argument += each;
   }
-  return {line, call};
+  return call;
 }
 
+// Where the tool tried to install its filter, by the seccomp call or the
+// prctl it falls back to (both refused under the emulator).
 bool attempts_the_filter(const std::string& line) {
-  static const std::regex INSTALL("^[0-9]+ (seccomp\\(1,|prctl\\(22,2,)");
-  return std::regex_search(line, INSTALL);
+  const auto call = call_line(line);
+  return call && ((call->first == "seccomp" && call->second.rfind("1,", 0) == 0) ||
+                  (call->first == "prctl" && call->second.rfind("22,2,", 0) == 0));
 }
 
 TEST(CallFilter, AllowsEveryCallTheToolsMadeInTheirTraces) {
@@ -357,12 +365,13 @@ TEST(CallFilter, AllowsEveryCallTheToolsMadeInTheirTraces) {
     ASSERT_LT(confined, lines.size()) << entry.path() << ": the tool never tried to confine itself, or made no call after";
     std::size_t calls = 0;
     for (std::size_t index = confined; index < lines.size(); ++index) {
-      if (!std::regex_search(lines[index], CALL_START)) continue;
-      const Traced traced = read_traced(lines[index]);
-      ASSERT_TRUE(traced.call) << entry.path() << ": can't read " << traced.line;
+      const auto line = call_line(lines[index]);
+      if (!line) continue;
+      const std::optional<Call> call = read_call(line->first, line->second);
+      ASSERT_TRUE(call) << entry.path() << ": can't read " << lines[index];
       ++calls;
-      EXPECT_EQ(verdict(CLOSED, *traced.call), SECCOMP_RET_ALLOW) << entry.path() << ": " << traced.line;
-      EXPECT_EQ(verdict(OPEN, *traced.call), SECCOMP_RET_ALLOW) << entry.path() << ": " << traced.line;
+      EXPECT_EQ(verdict(CLOSED, *call), SECCOMP_RET_ALLOW) << entry.path() << ": " << lines[index];
+      EXPECT_EQ(verdict(OPEN, *call), SECCOMP_RET_ALLOW) << entry.path() << ": " << lines[index];
     }
     EXPECT_GT(calls, 0U) << entry.path();
   }
