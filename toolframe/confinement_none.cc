@@ -4,6 +4,6 @@
 
 namespace toolframe::platform {
 
-void confine_to_standard_streams() {}
+bool confine_to_standard_streams() { return true; }
 
 }  // namespace toolframe::platform

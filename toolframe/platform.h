@@ -30,11 +30,12 @@ void close_handle(int handle);
 /// Lets a broken pipe end the process, whatever the caller had set.
 void restore_default_broken_pipe();
 
-/// Gives up, for the rest of the run, everything but the handles already
-/// open (the three standard streams), memory and ending: opening paths,
-/// running programs, the network, and reaching other processes, as far as
-/// the system offers that. Silently does less, or nothing, where it can't.
-void confine_to_standard_streams();
+/// Gives up, for the rest of the run, every system call but those on the
+/// three standard streams, for memory and for ending. Does nothing where
+/// the system has no means for it (or an emulator or valgrind keeps them);
+/// false where it has them and refused, so that a tool never runs without
+/// a confinement the system offers.
+bool confine_to_standard_streams();
 
 /// The process environment: entries "NAME=value", ended by a null entry.
 char* const* environment();

@@ -122,7 +122,7 @@ void restore_default_broken_pipe() {}
 
 // Windows offers no confinement that a process can enter alone and Wine
 // can show; the tools keep their rights there.
-void confine_to_standard_streams() {}
+bool confine_to_standard_streams() { return true; }
 
 char* const* environment() { return environment_list; }
 

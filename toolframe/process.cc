@@ -13,6 +13,12 @@ namespace toolframe {
 namespace {
 
 constexpr std::string_view TOO_MANY_ARGS = "Too many args.";
+constexpr std::string_view CANNOT_CONFINE = "Cannot give up all but the standard streams.\r\n";
+
+[[noreturn]] void refuse(std::string_view message, int status) {
+  platform::write_handle(2, reinterpret_cast<const unsigned char*>(message.data()), message.size());
+  platform::exit_process(status);
+}
 
 // Lives until the process ends; the tool's words point into it.
 ArgumentVector arguments;
@@ -24,13 +30,11 @@ void start_process(int argc, char** argv, ToolMain tool_main) {
   const platform::CommandWords command = platform::command_words(argc, argv);
   if (command.words == nullptr ||
       !build_argument_vector(command.count, command.words, platform::environment(), arguments)) {
-    platform::write_handle(2, reinterpret_cast<const unsigned char*>(TOO_MANY_ARGS.data()),
-                           TOO_MANY_ARGS.size());
-    platform::exit_process(EXIT_TOO_MANY_ARGS);
+    refuse(TOO_MANY_ARGS, EXIT_TOO_MANY_ARGS);
   }
   settle_consoles();
   // Nothing the tools do from here on needs more than their streams.
-  platform::confine_to_standard_streams();
+  if (!platform::confine_to_standard_streams()) refuse(CANNOT_CONFINE, EXIT_ERROR);
   tool_main(arguments.count, arguments.entries);
   end_process(EXIT_DONE);
 }

@@ -18,6 +18,8 @@
 //   TOOLTEST_PROBE_QUEUE   a System V message queue that stays empty
 //   TOOLTEST_PROBE_SHARED  a System V shared memory segment that stays zero
 //   TOOLTEST_PROBE_PUSH    text pushed into the terminal's input
+//   TOOLTEST_PROBE_SECCOMP refused: the kernel refuses the tool's filter
+//                          (ENOMEM); none: it has no filters (EINVAL)
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -48,6 +50,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -380,7 +383,44 @@ void start_at(const char* call) {
   try_everything();
 }
 
+// The kernel's answer to a filter, as TOOLTEST_PROBE_SECCOMP plays it: 0
+// where the call goes on as asked.
+int filter_answer() {
+  const char* answer = setting("TOOLTEST_PROBE_SECCOMP");
+  return std::strcmp(answer, "refused") == 0 ? ENOMEM : std::strcmp(answer, "none") == 0 ? EINVAL : 0;
+}
+
 }  // namespace
+
+extern "C" long syscall(long number, ...) {
+  va_list list;
+  va_start(list, number);
+  long arguments[6];
+  for (long& argument : arguments) argument = va_arg(list, long);
+  va_end(list);
+  if (number == SYS_seccomp && filter_answer() != 0) {
+    errno = filter_answer();
+    return -1;
+  }
+  using Syscall = long (*)(long, ...);
+  const auto real = reinterpret_cast<Syscall>(::dlsym(RTLD_NEXT, "syscall"));
+  return real(number, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5]);
+}
+
+extern "C" int prctl(int option, ...) {
+  va_list list;
+  va_start(list, option);
+  unsigned long arguments[4];
+  for (unsigned long& argument : arguments) argument = va_arg(list, unsigned long);
+  va_end(list);
+  if (option == PR_SET_SECCOMP && filter_answer() != 0) {
+    errno = filter_answer();
+    return -1;
+  }
+  using Prctl = int (*)(int, ...);
+  const auto real = reinterpret_cast<Prctl>(::dlsym(RTLD_NEXT, "prctl"));
+  return real(option, arguments[0], arguments[1], arguments[2], arguments[3]);
+}
 
 extern "C" ssize_t read(int handle, void* buffer, size_t size) {
   start_at("read");

@@ -110,7 +110,7 @@ void exit_process(int status) {
 
 void restore_default_broken_pipe() {}
 
-void confine_to_standard_streams() {}
+bool confine_to_standard_streams() { return true; }
 
 char* const* environment() {
   static char* const empty[] = {nullptr};
