@@ -313,24 +313,25 @@ std::optional<Call> read_call(const std::string& name, const std::string& rest) 
   std::string argument;
   int depth = 0;
   bool quoted = false;
+  bool text = false;  // a text stands for its address, which the filter never reads
   for (const char each : rest) {
     if (quoted) {
       quoted = each != '"';
       continue;
     }
     if (each == '"') {
-      quoted = true;
-      argument = "0";  // a text's address, which the filter never reads
+      quoted = text = true;
       continue;
     }
     if (each == '{' || each == '[') ++depth;
     if (each == '}' || each == ']') --depth;
     if (depth > 0) continue;
-    if ((each == ',' || each == ')') && !argument.empty()) {
-      const std::optional<std::uint64_t> value = argument_value(argument);
+    if ((each == ',' || each == ')') && (text || !argument.empty())) {
+      const std::optional<std::uint64_t> value = text ? std::optional<std::uint64_t>(0) : argument_value(argument);
       if (!value) return std::nullopt;
       call.arguments.push_back(*value);
       argument.clear();
+      text = false;
     }
     if (each == ')') return call;
     if (each != ',' && each != ' ') argument += each;
