@@ -62,8 +62,12 @@ namespace {
 
 using Read = ssize_t (*)(int, void*, size_t);
 using Write = ssize_t (*)(int, const void*, size_t);
+using Syscall = long (*)(long, ...);
+using Prctl = int (*)(int, ...);
 Read real_read;
 Write real_write;
+Syscall real_syscall;
+Prctl real_prctl;
 
 char report[16384];
 std::size_t reported = 0;
@@ -371,6 +375,8 @@ void try_everything() {
 [[gnu::constructor]] void find_the_real_calls() {
   real_read = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, "read"));
   real_write = reinterpret_cast<Write>(::dlsym(RTLD_NEXT, "write"));
+  real_syscall = reinterpret_cast<Syscall>(::dlsym(RTLD_NEXT, "syscall"));
+  real_prctl = reinterpret_cast<Prctl>(::dlsym(RTLD_NEXT, "prctl"));
 }
 
 void start_at(const char* call) {
@@ -398,13 +404,12 @@ extern "C" long syscall(long number, ...) {
   long arguments[6];
   for (long& argument : arguments) argument = va_arg(list, long);
   va_end(list);
-  if (number == SYS_seccomp && filter_answer() != 0) {
-    errno = filter_answer();
+  const int answer = number == SYS_seccomp ? filter_answer() : 0;
+  if (answer != 0) {
+    errno = answer;
     return -1;
   }
-  using Syscall = long (*)(long, ...);
-  const auto real = reinterpret_cast<Syscall>(::dlsym(RTLD_NEXT, "syscall"));
-  return real(number, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5]);
+  return real_syscall(number, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5]);
 }
 
 extern "C" int prctl(int option, ...) {
@@ -413,13 +418,12 @@ extern "C" int prctl(int option, ...) {
   unsigned long arguments[4];
   for (unsigned long& argument : arguments) argument = va_arg(list, unsigned long);
   va_end(list);
-  if (option == PR_SET_SECCOMP && filter_answer() != 0) {
-    errno = filter_answer();
+  const int answer = option == PR_SET_SECCOMP ? filter_answer() : 0;
+  if (answer != 0) {
+    errno = answer;
     return -1;
   }
-  using Prctl = int (*)(int, ...);
-  const auto real = reinterpret_cast<Prctl>(::dlsym(RTLD_NEXT, "prctl"));
-  return real(option, arguments[0], arguments[1], arguments[2], arguments[3]);
+  return real_prctl(option, arguments[0], arguments[1], arguments[2], arguments[3]);
 }
 
 extern "C" ssize_t read(int handle, void* buffer, size_t size) {

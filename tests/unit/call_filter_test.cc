@@ -69,17 +69,22 @@ std::string both(const Call& call) {
 constexpr std::uint64_t ANONYMOUS = static_cast<std::uint64_t>(-1);
 #define CALL(name, ...) Call{#name, SYS_##name, {__VA_ARGS__}}
 
+// The calls the filter lets through by their descriptor (close takes any).
+void add_descriptor_calls(std::vector<Call>& calls, std::uint64_t handle) {
+  calls.push_back(CALL(read, handle, 0x1000, 1024));
+  calls.push_back(CALL(write, handle, 0x1000, 1024));
+  calls.push_back(CALL(writev, handle, 0x1000, 2));
+  calls.push_back(CALL(lseek, handle, 0, SEEK_SET));
+#ifdef SYS__llseek
+  calls.push_back(CALL(_llseek, handle, 0, 0, 0x1000, SEEK_SET));
+#endif
+}
+
 TEST(CallFilter, LetsThroughTheCallsOfARunOnTheStandardStreams) {
   std::vector<Call> calls;
   for (std::uint64_t handle = 0; handle <= 2; ++handle) {
-    calls.push_back(CALL(read, handle, 0x1000, 1024));
-    calls.push_back(CALL(write, handle, 0x1000, 1024));
+    add_descriptor_calls(calls, handle);
     calls.push_back(CALL(close, handle));
-    calls.push_back(CALL(writev, handle, 0x1000, 2));
-    calls.push_back(CALL(lseek, handle, 0, SEEK_SET));
-#ifdef SYS__llseek
-    calls.push_back(CALL(_llseek, handle, 0, 0, 0x1000, SEEK_SET));
-#endif
   }
 #if defined(__s390x__)
   // Its arguments lie in memory, out of the filter's sight: allowed only
@@ -217,13 +222,7 @@ TEST(CallFilter, RefusesEveryCallOfEveryOtherInterface) {
 TEST(CallFilter, RefusesOtherDescriptorsWhereTheyStayOpen) {
   std::vector<Call> calls;
   for (const std::uint64_t handle : {std::uint64_t{3}, std::uint64_t{1000}, ANONYMOUS, std::uint64_t{0x7fffffff}}) {
-    calls.push_back(CALL(read, handle, 0x1000, 1024));
-    calls.push_back(CALL(write, handle, 0x1000, 1024));
-    calls.push_back(CALL(writev, handle, 0x1000, 2));
-    calls.push_back(CALL(lseek, handle, 0, SEEK_SET));
-#ifdef SYS__llseek
-    calls.push_back(CALL(_llseek, handle, 0, 0, 0x1000, SEEK_SET));
-#endif
+    add_descriptor_calls(calls, handle);
   }
 #if defined(__s390x__)
   calls.push_back(CALL(mmap, 0x1000));  // out of sight: refused unless nothing else is open
